@@ -1,0 +1,119 @@
+#include "app/resources.h"
+
+#include "document/entityClass.h"
+#include "document/fileBuffer.h"
+#include "document/mapEntity.h"
+#include "platform/userPrompts.h"
+
+namespace {
+// "name.ext" of a path, whatever its separators.
+std::string_view fileNamePart(std::string_view path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+} // namespace
+
+applicationResources::applicationResources() = default;
+
+applicationResources::~applicationResources() {
+    // Documents point at these lists; the default class list must not outlive its object.
+    if (defaultClasses)
+        setDefaultClassList(nullptr);
+}
+
+void applicationResources::loadDefaults(std::string_view wadName, std::string_view qcName) {
+    // An empty name asks for nothing: the default is then empty without a message.
+    if (wadName.empty()) {
+        wadList.push_back(std::make_unique<placeholderArchive>(""));
+        defaultWad = wadList.back().get();
+    } else {
+        defaultWad = loadWadFile(wadName, true);
+    }
+    if (qcName.empty()) {
+        qcList.push_back(std::make_unique<entityClassList>());
+        defaultClasses = qcList.back().get();
+    } else {
+        defaultClasses = loadQcFile(qcName, true);
+    }
+    setDefaultClassList(defaultClasses);
+}
+
+void applicationResources::useEmptyDefaults() { loadDefaults({}, {}); }
+
+textureArchive* applicationResources::loadWadFile(std::string_view name, bool isDefault) {
+    // Archives are the same archive when name and extension match, whatever their folders.
+    for (const auto& archive : wadList)
+        if (equalsIgnoringCase(fileNamePart(archive->fileName()), fileNamePart(name)))
+            return archive.get();
+    const std::string found = path.find(name);
+    if (!found.empty()) {
+        wadList.push_back(std::make_unique<placeholderArchive>(std::string(name)));
+        return wadList.back().get();
+    }
+    if (!isDefault && defaultWad) {
+        prompts().messageBox(
+            "Error",
+            formatText("Could not load wadfile \"%.*s\", using default", static_cast<int>(name.size()),
+                       name.data()),
+            promptButtons::ok, promptIcon::stop);
+        return defaultWad;
+    }
+    prompts().messageBox("Error",
+                         formatText("Could not load default wadfile %.*s! Set the default in Options.",
+                                    static_cast<int>(name.size()), name.data()),
+                         promptButtons::ok, promptIcon::stop);
+    wadList.push_back(std::make_unique<placeholderArchive>(std::string(name)));
+    return wadList.back().get();
+}
+
+entityClassList* applicationResources::loadQcFile(std::string_view name, bool isDefault) {
+    for (const auto& list : qcList)
+        if (equalsIgnoringCase(list->getFileName(), name))
+            return list.get();
+    auto list = std::make_unique<entityClassList>();
+    const std::string found = path.find(name);
+    if (!found.empty() && list->load(found)) {
+        list->setFileName(std::string(name)); // shared by the name the map gave
+        qcList.push_back(std::move(list));
+        return qcList.back().get();
+    }
+    if (!isDefault && defaultClasses) {
+        prompts().messageBox("Error",
+                             formatText("Could not load .qc file \"%.*s\", using default",
+                                        static_cast<int>(name.size()), name.data()),
+                             promptButtons::ok, promptIcon::stop);
+        return defaultClasses;
+    }
+    prompts().messageBox("Error",
+                         formatText("Could not load default .qc file %.*s! Set the default in Options.",
+                                    static_cast<int>(name.size()), name.data()),
+                         promptButtons::ok, promptIcon::stop);
+    qcList.push_back(std::make_unique<entityClassList>());
+    return qcList.back().get();
+}
+
+std::unique_ptr<mapEntity> openMapFile(const std::string& path, uint32_t readFlags,
+                                       applicationResources& resources,
+                                       const loadProgress& progress) {
+    resources.getSearchPath().addSearchDirectory(directoryOf(path));
+    auto document = std::make_unique<mapEntity>(resources.defaultClassList());
+    document->setFileName(path);
+    document->setKey("classname", "worldspawn");
+
+    fileBuffer file;
+    const std::string found = resolveExistingFile(path);
+    if (found.empty() || !file.open(found)) {
+        prompts().messageBox("File Error - cannot continue",
+                             formatText("Can't find requested map: %s", path.c_str()),
+                             promptButtons::ok, promptIcon::stop);
+        return nullptr;
+    }
+    do {
+        document->readStep(file, resources.defaultWadFile(), readFlags, resources);
+        if (progress)
+            progress(file.tell(), file.size());
+    } while (document->entitiesRead != 0);
+    document->entitiesRead = 0;
+    document->resolveClasses(*document->getClassList());
+    return document;
+}

@@ -1,0 +1,201 @@
+#pragma once
+// The in-memory map: entities with ordered keys, a brush part of up to 32 faces and child
+// entities. Every brush is an entity of class "brush"; the document (mapEntity) is the worldspawn.
+
+#include "document/linkedList.h"
+#include "geometry/plane.h"
+#include "geometry/winding.h"
+#include "textures/textureArchive.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class brush;
+class entity;
+class entityClass;
+class entityClassList;
+class fileBuffer;
+
+// At most MAXKEYS - 1 keys per entity.
+constexpr int MAXKEYS = 250;
+// A brush holds at most this many faces.
+constexpr int MAXFACES = 32;
+// An origin x of this value marks an entity without origin.
+constexpr float NO_ORIGIN = 65000.0f;
+// An angle of this value marks an entity without angle.
+constexpr int16_t NO_ANGLE = 32600;
+
+// The reader's flag word, passed in and returned by every read operation.
+namespace readFlags {
+constexpr uint32_t noResources = 1;     // do not load the archives / class list the map names
+constexpr uint32_t forInsertion = 2;    // read for insertion into another map
+constexpr uint32_t tooManyFacesShown = 4;
+constexpr uint32_t invalidCharShown = 8;
+constexpr uint32_t endOfFileShown = 16; // end of file met inside an entity or brush
+constexpr uint32_t badPointShown = 32;  // a face point without its brackets
+constexpr uint32_t badNumberShown = 64; // a number that is not one, or is out of range
+} // namespace readFlags
+
+struct face {
+    std::array<vec3, 3> points{};     // the three defining points as read
+    texture* tex = nullptr;          // resolved from the name through the document's archives
+    float rotation = 0;
+    float xoffset = 0;
+    float yoffset = 0;
+    float xscale = 1;
+    float yscale = 1;
+    std::string name;                // texture name as read (may exceed 15 characters)
+    plane pl;                        // computed from the points
+    uint32_t word32 = 0;
+    std::unique_ptr<winding> w;      // rebuilt by brush building; none until built
+    uint8_t word8 = 0;
+    brush* owner = nullptr;
+    int displayList = -1;
+
+    // Sets the three points and recomputes the plane: normal = (a - b) x (c - b), normalised.
+    void setPoints(const vec3& a, const vec3& b, const vec3& c);
+    // A copy owned by `newOwner`: points, plane, texture fields and winding; no render caches.
+    std::unique_ptr<face> copyFor(brush* newOwner) const;
+};
+
+class brush {
+  public:
+    brush();
+    brush(const brush&) = delete;
+    brush& operator=(const brush&) = delete;
+
+    vec3 mins;
+    vec3 maxs;
+    std::array<uint8_t, 3> colour{};
+
+    int getNumFaces() const { return static_cast<int>(faces.size()); }
+    face* faceAt(int i) const { return faces[static_cast<std::size_t>(i)].get(); }
+    const std::vector<std::unique_ptr<face>>& getFaces() const { return faces; }
+
+    // Adds a face with three points; none when the brush already holds MAXFACES faces.
+    face* addFace(const vec3& a, const vec3& b, const vec3& c);
+    // Appends a face made elsewhere; none (and the face is dropped) when the brush is full.
+    face* appendFace(std::unique_ptr<face> f);
+    // Takes face i out, later faces move down one place.
+    std::unique_ptr<face> takeFaceAt(int i);
+    int indexOfFace(const face* f) const;
+    void clearFaces();
+
+    // Empty box: 99999 / -99999 on each axis.
+    void resetBox();
+    void extendBox(const vec3& p);
+
+    // Replaces this brush's faces with copies of `other`'s; box and colour copied too.
+    void copyFrom(const brush& other);
+
+    // The entity whose brush part this is.
+    entity* getEntity() const { return holder; }
+
+  private:
+    friend class entity;
+    entity* holder = nullptr;
+    std::vector<std::unique_ptr<face>> faces;
+};
+
+class entity : public listBase {
+  public:
+    // An entity of class "brush" with keys "XMPcindralflags" and "classname".
+    entity();
+    ~entity() override;
+
+    vec3 origin{NO_ORIGIN, 0, 0};
+    int16_t angle = NO_ANGLE;
+    uint8_t groupState = 1; // 1 normally; 2 while opened as the leading group; 0 for the document
+    uint32_t flags = 0;     // the value of "XMPcindralflags"
+    int displayList = -1;
+
+    bool hasOrigin() const { return origin[0] != NO_ORIGIN; }
+
+    brush& getBrush() { return brushPart; }
+    const brush& getBrush() const { return brushPart; }
+    int getNumFaces() const { return brushPart.getNumFaces(); }
+    linkedList<entity>& getEntityList() { return entitylist; }
+    const linkedList<entity>& getEntityList() const { return entitylist; }
+    entityClass* getClass() const { return cls; }
+    void setClass(entityClass* to);
+
+    // Keys, in insertion order (the order they are written in).
+    int numKeys() const { return static_cast<int>(keys.size()); }
+    const std::string& keyName(int i) const { return keys[static_cast<std::size_t>(i)].first; }
+    const std::string& keyValue(int i) const { return keys[static_cast<std::size_t>(i)].second; }
+    // The value of the first key named `name` ignoring case, or none.
+    const std::string* getKey(std::string_view name) const;
+    // Replaces the key named exactly `name` (it moves to the end) and updates origin, angle,
+    // flags or class when the name is one of those keys.
+    void setKey(std::string_view name, std::string_view value);
+    void removeKeyAt(int index);
+    // Frees all keys and children and releases the renderer caches.
+    void clearKeys();
+    void setOrigin(int16_t x, int16_t y, int16_t z);
+    void setOriginAxis(int axis, int16_t value);
+    void setFlags(uint32_t n);
+
+    // The parent: the entity whose child list holds this one, or none.
+    entity* parentEntity() const;
+
+    // Slot 1: appends to the child list (the document hands it to the current layer).
+    virtual entity* addChild(std::unique_ptr<entity> child);
+    // Slot 2: where new children go.
+    virtual entity* childContainer() { return this; }
+    // Slot 3: parses the entity body up to its closing brace.
+    virtual uint32_t read(fileBuffer& file, const wadList& wads, uint32_t flags);
+    // Slot 7: every face's texture by name, then the children's.
+    virtual void resolveTextures(const wadList& wads);
+
+    // Deep copy of the entity and its subtree; render caches are not copied.
+    std::unique_ptr<entity> copy() const;
+    // Unlinks `e` from this subtree (not deleted): it is handed back, none when absent.
+    std::unique_ptr<entity> removeFromTree(const entity* e);
+    // Where `old` is in this subtree: unlinks it, appends `replacement` to that list, and hands
+    // `old` back. None (and `replacement` dropped) when `old` is absent.
+    std::unique_ptr<entity> replaceInTree(const entity* old, std::unique_ptr<entity> replacement);
+    bool isInSubtree(const entity* e) const;
+    // The entity in this subtree whose list holds `e`, or none.
+    entity* findParent(const entity* e) const;
+    bool subtreeContainsFace(const face* f) const;
+    entity* ownerOfFace(const face* f);
+
+    std::size_t countEntities() const;
+    std::size_t countBrushes() const;
+    std::size_t countLights() const;
+    // Depth-first: the first entity after `after` (from the start when none) with `key` = `value`,
+    // both ignoring case.
+    entity* findByKeyValue(const entity* after, std::string_view key, std::string_view value);
+    // Every entity of the subtree gets the class its "classname" names in `list`.
+    void resolveClasses(const entityClassList& list);
+
+  protected:
+    // The class list a document names for its whole tree; none for other entities.
+    virtual const entityClassList* documentClassList() const { return nullptr; }
+    // The class list that "classname" is looked up in: the containing document's, else the
+    // default list.
+    const entityClassList& classListForLookup() const;
+    void readKeyPair(fileBuffer& file, std::string_view& name, std::string_view& value);
+    // The body reader; `closedByBrace` tells whether it ended at a "}" rather than end of file.
+    uint32_t readBody(fileBuffer& file, const wadList& wads, uint32_t flags, bool& closedByBrace);
+
+  private:
+    void addKey(std::string_view name, std::string_view value);
+    void updateFieldFromKey(std::string_view name, std::string_view value);
+
+    brush brushPart;
+    linkedList<entity> entitylist{this};
+    std::vector<std::pair<std::string, std::string>> keys;
+    entityClass* cls = nullptr;
+};
+
+// Reads consecutive face lines into `b` and builds it. Stops before a double quote or "}".
+uint32_t readFaces(brush& b, fileBuffer& file, const wadList& wads, uint32_t flags);
+
+// Case-insensitive equality of ASCII names (key names, archive names).
+bool equalsIgnoringCase(std::string_view a, std::string_view b);

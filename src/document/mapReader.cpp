@@ -1,0 +1,353 @@
+// The map reader: the document's incremental read step, the entity body reader and the brush face
+// reader. Reading is tolerant: malformed text gives a message, at most once per kind per read
+// step, and reading goes on.
+
+#include "document/entityClass.h"
+#include "document/fileBuffer.h"
+#include "document/mapEntity.h"
+#include "document/resourceProvider.h"
+#include "geometry/brushBuild.h"
+#include "platform/userPrompts.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr std::size_t WORD_MAX = 200;
+constexpr std::size_t TEXTURE_NAME_MAX = 1023;
+// Face points are whole map units; beyond 2^24 a float no longer holds every integer, and no
+// map coordinate comes near it.
+constexpr long long COORDINATE_LIMIT = 16777216;
+constexpr std::size_t ENTITIES_PER_STEP = 50;
+
+const char* const readRestSentence =
+    ".\nThis file may not be a map file.\n\nCindral will attempt to read the rest, but some data may be lost!";
+
+void reportInvalidChar(fileBuffer& file, uint32_t& flags, char c, const char* where) {
+    if (flags & readFlags::invalidCharShown)
+        return;
+    parseError(formatText("An invalid char(%c) was found in %s definition at line:%lu%s", c, where,
+                          file.lineNumber(), readRestSentence));
+    flags |= readFlags::invalidCharShown;
+}
+
+void reportBadNumber(fileBuffer& file, uint32_t& flags, std::string_view word) {
+    if (flags & readFlags::badNumberShown)
+        return;
+    parseError(formatText("An invalid number (%.*s) was found in brush definition at line:%lu.\n\n"
+                          "Cindral will attempt to read the rest, but some data may be lost!",
+                          static_cast<int>(std::min<std::size_t>(word.size(), 40)), word.data(),
+                          file.lineNumber()));
+    flags |= readFlags::badNumberShown;
+}
+
+// A point coordinate: an optional sign, then the digits up to the first other character (so 16.5
+// gives 16). A word with no digits or out of range is refused.
+bool parseCoordinate(std::string_view word, float& out) {
+    const char* first = word.data();
+    const char* last = word.data() + word.size();
+    if (first != last && *first == '+')
+        ++first;
+    long long v = 0;
+    const auto [ptr, ec] = std::from_chars(first, last, v);
+    if (ec != std::errc() || v > COORDINATE_LIMIT || v < -COORDINATE_LIMIT)
+        return false;
+    out = static_cast<float>(v);
+    return true;
+}
+
+// A decimal floating-point number; as much of the word as forms one. Not finite: refused.
+bool parseFloat(std::string_view word, float& out) {
+    const char* first = word.data();
+    const char* last = word.data() + word.size();
+    if (first != last && *first == '+')
+        ++first;
+    float v = 0;
+    const auto [ptr, ec] = std::from_chars(first, last, v);
+    if (ec != std::errc() || !std::isfinite(v))
+        return false;
+    out = v;
+    return true;
+}
+
+void skipCommentOrReport(fileBuffer& file, uint32_t& flags, const char* where) {
+    file.getChar(); // the "/"
+    if (file.peek() == '/')
+        file.skipLine();
+    else
+        reportInvalidChar(file, flags, '/', where);
+}
+
+// One "( x y z )". False when the brackets are missing (reported once per step).
+bool readPoint(fileBuffer& file, uint32_t& flags, vec3& p) {
+    file.skipWhitespace();
+    bool ok = file.expect('(');
+    bool closed = false;
+    for (int k = 0; k < 3 && ok; ++k) {
+        std::string_view word = file.readWord(WORD_MAX);
+        // A point written without a blank before its ")" still closes here.
+        if (k == 2 && word.size() > 1 && word.back() == ')') {
+            word.remove_suffix(1);
+            closed = true;
+        }
+        if (!parseCoordinate(word, p[k])) {
+            reportBadNumber(file, flags, word);
+            p[k] = 0;
+        }
+    }
+    if (ok && !closed) {
+        file.skipWhitespace();
+        ok = file.expect(')');
+    }
+    if (!ok && !(flags & readFlags::badPointShown)) {
+        parseError(formatText("A point without its brackets was found in brush definition at "
+                              "line:%lu%s",
+                              file.lineNumber(), readRestSentence));
+        flags |= readFlags::badPointShown;
+    }
+    return ok;
+}
+
+} // namespace
+
+uint32_t readFaces(brush& b, fileBuffer& file, const wadList& wads, uint32_t flags) {
+    for (;;) {
+        file.skipWhitespace();
+        if (file.atEnd()) {
+            if (!(flags & readFlags::endOfFileShown)) {
+                parseError("Unexpected end of file in brush definition! Chances are, the end of "
+                           "this file has been but off, or there are mismatched braces.");
+                flags |= readFlags::endOfFileShown;
+            }
+            break;
+        }
+        const char c = file.peek();
+        if (c == '"' || c == '}')
+            break;
+        if (c == '(') {
+            std::array<vec3, 3> p{};
+            bool ok = true;
+            for (auto& point : p)
+                ok = readPoint(file, flags, point) && ok;
+            if (!ok) {
+                file.skipLine(); // the rest of a broken face line cannot be placed
+                continue;
+            }
+            face* f = b.addFace(p[0], p[1], p[2]);
+            if (!f) {
+                if (!(flags & readFlags::tooManyFacesShown)) {
+                    parseError(formatText(
+                        "At least one brush in this map has too many faces.\n\nThis first occured "
+                        "at line %lu.\n Cindral will attempt to continue, but be warned: data will "
+                        "be lost!",
+                        file.lineNumber()));
+                    flags |= readFlags::tooManyFacesShown;
+                }
+                for (int i = 0; i < 6; ++i)
+                    file.readWord(TEXTURE_NAME_MAX);
+                continue;
+            }
+            f->name = file.readWord(TEXTURE_NAME_MAX);
+            f->tex = resolveTexture(wads, f->name);
+            float* const fields[5] = {&f->xoffset, &f->yoffset, &f->rotation, &f->xscale,
+                                      &f->yscale};
+            for (float* field : fields) {
+                const std::string_view word = file.readWord(WORD_MAX);
+                if (!parseFloat(word, *field))
+                    reportBadNumber(file, flags, word);
+            }
+        } else if (c == '/') {
+            skipCommentOrReport(file, flags, "brush");
+        } else {
+            reportInvalidChar(file, flags, c, "brush");
+            file.getChar();
+        }
+    }
+    buildBrush(b);
+    return flags;
+}
+
+void entity::readKeyPair(fileBuffer& file, std::string_view& name, std::string_view& value) {
+    file.expect('"');
+    // Names and values are kept whole, however long: cutting them would change the map.
+    name = file.readUntil('"', std::string_view::npos, true);
+    file.skipTo('"', true);
+    value = file.readUntil('"', std::string_view::npos, true);
+}
+
+uint32_t entity::readBody(fileBuffer& file, const wadList& wads, uint32_t flags,
+                          bool& closedByBrace) {
+    closedByBrace = false;
+    for (;;) {
+        file.skipWhitespace();
+        if (file.atEnd()) {
+            flags |= readFlags::endOfFileShown;
+            break;
+        }
+        const char c = file.peek();
+        if (c == '/') {
+            skipCommentOrReport(file, flags, "entity");
+        } else if (c == '"') {
+            std::string_view name, value;
+            readKeyPair(file, name, value);
+            setKey(name, value);
+        } else if (c == '(') {
+            flags = readFaces(brushPart, file, wads, flags);
+        } else if (c == '{') {
+            file.getChar();
+            entity* child = addChild(std::make_unique<entity>());
+            flags = child->read(file, wads, flags);
+        } else if (c == '}') {
+            file.getChar();
+            closedByBrace = true;
+            break;
+        } else {
+            reportInvalidChar(file, flags, c, "entity");
+            file.getChar();
+        }
+    }
+    if (cls && cls->hasDefaultFlags)
+        setFlags(cls->defaultFlags);
+    return flags;
+}
+
+uint32_t entity::read(fileBuffer& file, const wadList& wads, uint32_t flags) {
+    bool closed;
+    return readBody(file, wads, flags, closed);
+}
+
+namespace {
+// The version number of a text: the characters at 0, 2, 3 and 4 as the bytes of a 32-bit
+// number, most significant first; positions past the end count as 0.
+uint32_t versionNumber(std::string_view text) {
+    uint32_t v = 0;
+    for (std::size_t i : {0u, 2u, 3u, 4u})
+        v = (v << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+    return v;
+}
+} // namespace
+
+uint32_t mapEntity::readStep(fileBuffer& file, textureArchive* defaultWad, uint32_t flags,
+                             resourceProvider& resources) {
+    if (entitiesRead == 0) {
+        // Blank lines and comments may stand before the worldspawn's brace; skipping them keeps
+        // a leading blank line from making a second worldspawn.
+        for (;;) {
+            file.skipWhitespace();
+            if (file.peek() == '/' && file.peekAt(1) == '/')
+                file.skipLine();
+            else
+                break;
+        }
+        if (!file.atEnd() && file.peek() == '{')
+            file.getChar();
+        wads.clear();
+        if (defaultWad)
+            wads.push_back(defaultWad);
+        clearModified();
+        getEntityList().clear();
+        currentLayer = nullptr;
+    }
+
+    bool done = false;
+    std::size_t readThisCall = 0;
+    while (!done && readThisCall < ENTITIES_PER_STEP) {
+        file.skipWhitespace();
+        if (file.atEnd()) {
+            done = true;
+            break;
+        }
+        const char c = file.peek();
+        if (c == '/') {
+            skipCommentOrReport(file, flags, "worldspawn");
+        } else if (c == '"') {
+            std::string_view name, value;
+            readKeyPair(file, name, value);
+            setKey(name, value);
+            if (equalsIgnoringCase(name, "wad") && !(flags & readFlags::noResources)) {
+                wads.clear();
+                std::string_view rest = value;
+                while (!rest.empty()) {
+                    const std::size_t semi = rest.find(';');
+                    const std::string_view part = rest.substr(0, semi);
+                    if (!part.empty())
+                        wads.push_back(resources.loadWadFile(part, false));
+                    if (semi == std::string_view::npos)
+                        break;
+                    rest.remove_prefix(semi + 1);
+                }
+            } else if (name == "XMPqc" && !(flags & readFlags::noResources)) {
+                classList = resources.loadQcFile(value, false);
+            } else if (name == "XMPversion" && versionNumber(value) > versionNumber("1.01")) {
+                prompts().messageBox(
+                    "Warning",
+                    "This map was created with a version of Cindral more advanced than this one. "
+                    "It may contain information which may be corrupted by this version. This you "
+                    "are not sure, save the map with a new filename.",
+                    promptButtons::ok, promptIcon::warning);
+            }
+        } else if (c == '(') {
+            flags = readFaces(getBrush(), file, wads, flags);
+        } else if (c == '{') {
+            file.getChar();
+            entity* child = getEntityList().append(std::make_unique<entity>());
+            flags = child->read(file, wads, flags);
+            ++entitiesRead;
+            ++readThisCall;
+        } else if (c == '}') {
+            file.getChar();
+            done = true;
+        } else {
+            reportInvalidChar(file, flags, c, "worldspawn");
+            file.getChar();
+        }
+    }
+    if (done)
+        finishWorldspawn(file, flags);
+    return flags;
+}
+
+void mapEntity::finishWorldspawn(fileBuffer& file, uint32_t flags) {
+    entitiesRead = 0;
+    currentLayer = nullptr;
+    for (entity* child : getEntityList()) {
+        const std::string* cn = child->getKey("classname");
+        if (cn && equalsIgnoringCase(*cn, "layer")) {
+            currentLayer = child;
+            break;
+        }
+    }
+    if (!currentLayer) {
+        linkedList<entity> others;
+        others.appendAll(getEntityList());
+        currentLayer = getEntityList().append(makeLayer("import"));
+        currentLayer->getEntityList().appendAll(others);
+    }
+
+    for (std::size_t i = 0; i < wads.size();) {
+        bool later = false;
+        for (std::size_t j = i + 1; j < wads.size() && !later; ++j)
+            later = wads[j] == wads[i];
+        if (later)
+            wads.erase(wads.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
+    }
+
+    // The rest of a .map file: the point and brush entities that follow the worldspawn block.
+    // A stray "}" among them is reported and reading goes on, so nothing after it is lost.
+    while (!file.atEnd()) {
+        bool closed = false;
+        const std::size_t at = file.tell();
+        flags = readBody(file, wads, flags, closed);
+        if (closed)
+            reportInvalidChar(file, flags, '}', "entity");
+        if (file.tell() == at)
+            break;
+    }
+
+    if (!getKey("XMPentityname"))
+        setKey("XMPentityname", "worldspawn");
+}

@@ -1,0 +1,198 @@
+#include "geometry/brushBuild.h"
+
+#include "document/entity.h"
+#include "platform/userPrompts.h"
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Texture coordinates (s, t of every winding point) follow the face's texture projection. The
+// projection fills them in here; until then the points keep s = t = 0.
+void refreshTextureCoordinates(face&) {}
+
+// A coordinate a hair off an integer is a rounding error of the clip: the map was built on whole
+// units, and an exact value keeps the written planes and the drawn edges on the grid.
+inline float snapToInteger(float c) {
+    const float r = roundHalfAway(c);
+    return std::fabs(c - r) < SNAP_TOLERANCE ? r : c;
+}
+
+// Builds the polygon in two fixed buffers, clipping from one into the other, and stores it in
+// the face once: brush building runs for every face of every brush of a map being read and for
+// every brush on every step of a drag.
+void windFace(face& f, brush* owner) {
+    windingPointBuffer first;
+    windingPointBuffer second;
+    windingPointBuffer* current = &first;
+    windingPointBuffer* spare = &second;
+    int n = basePolyPoints(f.pl, first);
+
+    if (owner) {
+        for (const auto& other : owner->getFaces()) {
+            if (n == 0)
+                break;
+            if (!other || other.get() == &f)
+                continue;
+            int clippedCount = 0;
+            // The face keeps what lies behind every other plane.
+            switch (clipWindingPoints(current->data(), n, reversed(other->pl), *spare,
+                                      clippedCount)) {
+            case clipResult::unchanged:
+                break;
+            case clipResult::none:
+                n = 0;
+                break;
+            case clipResult::clipped:
+                std::swap(current, spare);
+                n = clippedCount;
+                break;
+            }
+        }
+    }
+
+    if (n == 0) {
+        f.w.reset();
+        return;
+    }
+    if (!f.w)
+        f.w = std::make_unique<winding>();
+    f.w->points.assign(current->begin(), current->begin() + n);
+    for (windingPoint& wp : f.w->points) {
+        for (float& c : wp.p)
+            c = snapToInteger(c);
+        if (owner)
+            owner->extendBox(wp.p);
+    }
+}
+
+using triangle = std::array<vec3, 3>;
+
+std::vector<vec3> polygonOf(const face& f) {
+    std::vector<vec3> out;
+    if (f.w) {
+        out.reserve(f.w->points.size());
+        for (const windingPoint& wp : f.w->points)
+            out.push_back(wp.p);
+    }
+    return out;
+}
+
+// Takes `f` out of `b`, appends one face per triangle with the texture of `f`, deletes `f` and
+// rebuilds. Refused (false, nothing changed) when `f` is not a face of `b` or the triangles
+// would not fit beside the remaining faces.
+bool replaceByTriangles(brush& b, face& f, const std::vector<triangle>& triangles) {
+    const int index = b.indexOfFace(&f);
+    if (index < 0 || index >= b.getNumFaces())
+        return false;
+    if (b.getNumFaces() - 1 + static_cast<int>(triangles.size()) > MAXFACES)
+        return false;
+
+    std::unique_ptr<face> old = b.takeFaceAt(index);
+    for (const triangle& tri : triangles) {
+        auto piece = std::make_unique<face>();
+        piece->name = old->name;
+        piece->tex = old->tex;
+        piece->rotation = old->rotation;
+        piece->xoffset = old->xoffset;
+        piece->yoffset = old->yoffset;
+        piece->xscale = old->xscale;
+        piece->yscale = old->yscale;
+        piece->owner = &b;
+        piece->setPoints(tri[0], tri[1], tri[2]);
+        piece->w = std::make_unique<winding>();
+        piece->w->points = {{tri[0]}, {tri[1]}, {tri[2]}};
+        b.appendFace(std::move(piece));
+    }
+    old.reset();
+    rebuildFaces(b);
+    return true;
+}
+
+} // namespace
+
+void makeFaceWinding(face& f) { windFace(f, f.owner); }
+
+void buildBrush(brush& b) {
+    for (int i = 0; i < b.getNumFaces(); ++i) {
+        face* f = b.faceAt(i);
+        if (!CINDRAL_ASSERT(f))
+            continue;
+        windFace(*f, &b);
+        if (f->w)
+            refreshTextureCoordinates(*f);
+    }
+    for (int i = 0; i < b.getNumFaces();) {
+        const face* f = b.faceAt(i);
+        if (!f || !f->w)
+            b.takeFaceAt(i);
+        else
+            ++i;
+    }
+}
+
+void rebuildFaces(brush& b) {
+    for (int i = 0; i < b.getNumFaces(); ++i) {
+        face* f = b.faceAt(i);
+        if (!f)
+            continue;
+        if (f->w) {
+            removeDuplicatePoints(*f->w);
+            const auto& pts = f->w->points;
+            if (pts.size() >= 3)
+                f->pl = planeFromPoints(pts[0].p, pts[1].p, pts[2].p);
+        }
+        // A scale of 0 would divide by zero in the texture projection.
+        if (f->xscale == 0)
+            f->xscale = 1;
+        if (f->yscale == 0)
+            f->yscale = 1;
+        if (f->w)
+            refreshTextureCoordinates(*f);
+    }
+}
+
+bool fanFace(brush& b, face& f) {
+    const std::vector<vec3> p = polygonOf(f);
+    const std::size_t n = p.size();
+    if (n <= 3)
+        return false;
+    std::vector<triangle> triangles;
+    for (std::size_t k = 0; k + 2 < n; ++k)
+        triangles.push_back({p[0], p[k + 1], p[k + 2]});
+    return replaceByTriangles(b, f, triangles);
+}
+
+bool stripFace(brush& b, face& f) {
+    const std::vector<vec3> p = polygonOf(f);
+    const std::size_t n = p.size();
+    if (n <= 3)
+        return false;
+    const std::size_t wanted = n - 2;
+    std::vector<triangle> triangles;
+    for (std::size_t j = 0; triangles.size() < wanted; ++j) {
+        triangles.push_back({p[(n - j) % n], p[j + 1], p[n - 1 - j]});
+        if (triangles.size() == wanted)
+            break;
+        triangles.push_back({p[j + 1], p[j + 2], p[n - 1 - j]});
+    }
+    return replaceByTriangles(b, f, triangles);
+}
+
+bool splitFace(brush& b, face& f) {
+    const std::vector<vec3> p = polygonOf(f);
+    const std::size_t n = p.size();
+    if (n < 3)
+        return false;
+    vec3 centre{0, 0, 0};
+    for (const vec3& q : p)
+        centre = add(centre, q);
+    for (float& c : centre)
+        c /= static_cast<float>(n);
+    std::vector<triangle> triangles;
+    for (std::size_t k = 0; k < n; ++k)
+        triangles.push_back({p[k], p[(k + 1) % n], centre});
+    return replaceByTriangles(b, f, triangles);
+}

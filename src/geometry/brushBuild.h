@@ -1,0 +1,33 @@
+#pragma once
+// Brush building: a brush is stored as its face planes; building turns them into windings and a
+// bounding box and drops the faces that do not survive. Face replacement turns a face whose points
+// no longer lie in one plane into triangles that keep every point where it is.
+
+class brush;
+struct face;
+
+// The winding of `f` from its plane and the other faces of its owning brush (every other plane
+// cuts away what lies in front of it). Coordinates within SNAP_TOLERANCE of an integer become that
+// integer, and the owner's box grows by the points. A face without normal gets no winding.
+void makeFaceWinding(face& f);
+
+// Makes every face's winding, extends the box and deletes the faces left without a winding (the
+// rest keep their order). The box is never reset here: callers build into an empty box.
+void buildBrush(brush& b);
+
+// For windings whose points were moved directly (vertex editing): per face, drops duplicate
+// points, takes the plane from the first three winding points, turns a texture scale of exactly 0
+// into 1 and refreshes the texture coordinates.
+void rebuildFaces(brush& b);
+
+// Replace `f` (a face of `b`) by triangles appended to the end of the face list, each with the
+// texture of `f` and facing its way. False, with the brush untouched, when the triangles would
+// take the brush past MAXFACES faces or when `f` has no polygon to replace.
+//
+// splitFace: one triangle per edge, meeting at the mean of the points.
+bool splitFace(brush& b, face& f);
+// fanFace: (P0, Pk+1, Pk+2) for k = 0 ... n-3; refused for a triangle.
+bool fanFace(brush& b, face& f);
+// stripFace: triangles zig-zagging between the front and the back of the point list; refused for
+// a triangle.
+bool stripFace(brush& b, face& f);

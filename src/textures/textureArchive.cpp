@@ -1,0 +1,23 @@
+#include "textures/textureArchive.h"
+
+texture* unresolvedTexture() {
+    static texture badText("BADTEXT");
+    return &badText;
+}
+
+texture* resolveTexture(const wadList& wads, std::string_view name) {
+    texture* found = unresolvedTexture();
+    for (textureArchive* archive : wads) {
+        found = archive->findTexture(name);
+        if (!archive->isPlaceholder(found))
+            return found;
+    }
+    return found;
+}
+
+bool isPlaceholderIn(const wadList& wads, const texture* t) {
+    for (const textureArchive* archive : wads)
+        if (archive->isPlaceholder(t))
+            return true;
+    return false;
+}

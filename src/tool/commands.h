@@ -1,0 +1,13 @@
+#pragma once
+// cindral-tool's subcommands. Each calls exactly the code the editor calls; output goes to the
+// given streams so tests can run them in-process.
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+using toolArgs = std::vector<std::string>;
+
+int runCheck(const toolArgs& args, std::ostream& out, std::ostream& err);
+int runInfo(const toolArgs& args, std::ostream& out, std::ostream& err);
+int runTool(const toolArgs& args, std::ostream& out, std::ostream& err);

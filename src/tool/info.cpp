@@ -1,0 +1,54 @@
+#include "document/entityClass.h"
+#include "tool/toolCommon.h"
+
+#include <ostream>
+
+namespace {
+struct mapCounts {
+    std::size_t entities = 0;
+    std::size_t brushes = 0;
+    std::size_t faces = 0;
+    std::size_t layers = 0;
+};
+
+void count(const entity& e, bool isDocument, mapCounts& c) {
+    if (!isDocument && e.getClass()->isGameEntity())
+        ++c.entities;
+    if (e.getClass()->kind() == classKind::layer)
+        ++c.layers;
+    if (e.getNumFaces() != 0)
+        ++c.brushes;
+    for (const auto& f : e.getBrush().getFaces())
+        if (f->w)
+            ++c.faces;
+    for (const entity* child : e.getEntityList())
+        count(*child, false, c);
+}
+} // namespace
+
+int runInfo(const toolArgs& args, std::ostream& out, std::ostream& err) {
+    const parsedArgs a = parseArgs(args, {"--qc", "--wad"}, {});
+    if (!a.error.empty() || a.positional.size() != 1) {
+        err << (a.error.empty() ? "usage: cindral-tool info FILE [--qc FILE] [--wad FILE]" : a.error)
+            << "\n";
+        return 2;
+    }
+    collectingPrompts prompts(false);
+    applicationResources resources;
+    const auto document = openForTool(a.positional[0], a, resources);
+    for (const auto& m : prompts.messages)
+        err << m.caption << ": " << m.text << "\n";
+    if (!document)
+        return 1;
+    mapCounts c;
+    count(*document, true, c);
+    out << "file: " << document->getFileName() << "\n";
+    out << "entities: " << c.entities << "\n";
+    out << "brushes: " << c.brushes << "\n";
+    out << "faces: " << c.faces << "\n";
+    out << "layers: " << c.layers << "\n";
+    out << "classes: " << document->getClassList()->count() << "\n";
+    const std::string* message = document->getKey("message");
+    out << "message: " << (message ? *message : std::string()) << "\n";
+    return 0;
+}

@@ -1,0 +1,33 @@
+#include "tool/commands.h"
+
+#include <ostream>
+
+namespace {
+void usage(std::ostream& err) {
+    err << "usage: cindral-tool COMMAND ...\n"
+           "  check FILE [--strict] [--qc FILE] [--wad FILE]\n"
+           "      every parse message and map error, one per line; status 1 when there is any\n"
+           "  info FILE [--qc FILE] [--wad FILE]\n"
+           "      name: value lines about the map\n";
+}
+} // namespace
+
+int runTool(const toolArgs& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        usage(err);
+        return 2;
+    }
+    const std::string& command = args[0];
+    const toolArgs rest(args.begin() + 1, args.end());
+    if (command == "check")
+        return runCheck(rest, out, err);
+    if (command == "info")
+        return runInfo(rest, out, err);
+    if (command == "--help" || command == "help") {
+        usage(out);
+        return 0;
+    }
+    err << "cindral-tool: unknown command \"" << command << "\"\n";
+    usage(err);
+    return 2;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// What the subcommands share: option parsing, a prompts that collects messages, and opening a
+// map the way the editor does.
+
+#include "app/resources.h"
+#include "document/mapEntity.h"
+#include "platform/userPrompts.h"
+#include "tool/commands.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Collects every message instead of showing it; questions get a fixed answer.
+class collectingPrompts : public userPrompts {
+  public:
+    explicit collectingPrompts(bool answerYes) : answerYes(answerYes), scope(*this) {}
+    promptAnswer messageBox(std::string_view caption, std::string_view text, promptButtons buttons,
+                            promptIcon icon) override;
+    void terminate(std::string_view text, int exitCode) override;
+
+    struct message {
+        std::string caption;
+        std::string text; // on one line
+    };
+    std::vector<message> messages;
+
+  private:
+    bool answerYes;
+    scopedPrompts scope;
+};
+
+struct parsedArgs {
+    std::vector<std::string> positional;
+    std::vector<std::pair<std::string, std::string>> options; // --name value
+    std::vector<std::string> switches;                          // --name
+    std::string error;
+
+    bool has(std::string_view sw) const;
+    std::optional<std::string> value(std::string_view name) const;
+};
+
+// `valued`: the options that take a value.
+parsedArgs parseArgs(const toolArgs& args, const std::vector<std::string>& valued,
+                     const std::vector<std::string>& switches);
+
+// Sets up the shared resources from --qc / --wad (defaults that are given must exist) and opens
+// the map as the editor does.
+std::unique_ptr<mapEntity> openForTool(const std::string& path, const parsedArgs& args,
+                                       applicationResources& resources);

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Sets everything up and runs the whole test suite: the normal build, the same suite under
+# AddressSanitizer + UndefinedBehaviorSanitizer, a short smoke run of every fuzzer, and the
+# benchmarks built (not timed).
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/setup.sh
+cindral_install_packages
+
+echo "== build and test"
+cindral_build build/release
+ctest --test-dir build/release -j "$(nproc)" --output-on-failure
+
+echo "== sanitizers (ASan + UBSan)"
+cindral_build build/asan -DCINDRAL_SANITIZE=ON -DCINDRAL_BENCH=OFF
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build/asan -j "$(nproc)" --output-on-failure
+
+echo "== fuzz smoke run"
+CC=clang CXX=clang++ cindral_build build/fuzz -DCINDRAL_FUZZ=ON -DCINDRAL_TESTS=OFF -DCINDRAL_BENCH=OFF
+scripts/fuzz-smoke.sh build/fuzz "${CINDRAL_FUZZ_SECONDS:-5}"
