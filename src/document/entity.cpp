@@ -163,14 +163,14 @@ entity::entity() {
     brushPart.holder = this;
     setKey("XMPcindralflags", "0");
     setKey("classname", "brush");
-    CINDRAL_ASSERT(cls);
+    CINDRAL_ASSERT_TEXT(cls, "cls");
     setFlags(cls ? cls->defaultFlags : 0);
 }
 
 entity::~entity() = default;
 
 void entity::setClass(entityClass* to) {
-    if (!CINDRAL_ASSERT(to))
+    if (!CINDRAL_ASSERT_TEXT(to, "to"))
         return;
     cls = to;
 }
@@ -183,7 +183,7 @@ const std::string* entity::getKey(std::string_view name) const {
 }
 
 void entity::addKey(std::string_view name, std::string_view value) {
-    if (!CINDRAL_ASSERT((numKeys() + 1) < MAXKEYS))
+    if (!CINDRAL_ASSERT_TEXT((numKeys() + 1) < MAXKEYS, "(numkeys+1)<MAXKEYS"))
         return; // the model never holds more than MAXKEYS - 1 keys: the surplus key is dropped
     keys.emplace_back(name, value);
 }
@@ -225,7 +225,7 @@ void entity::updateFieldFromKey(std::string_view name, std::string_view value) {
 }
 
 void entity::removeKeyAt(int index) {
-    if (!CINDRAL_ASSERT(index >= 0 && index < numKeys()))
+    if (!CINDRAL_ASSERT_TEXT(index >= 0 && index < numKeys(), "num<numkeys"))
         return;
     keys.erase(keys.begin() + index);
 }
@@ -279,7 +279,7 @@ std::unique_ptr<entity> entity::copy() const {
     ret->brushPart.copyFrom(brushPart);
     for (const entity* child : entitylist)
         ret->entitylist.append(child->copy());
-    CINDRAL_ASSERT(ret->angle == angle);
+    CINDRAL_ASSERT_TEXT(ret->angle == angle, "ret->angle==angle");
     return ret;
 }
 

@@ -3,7 +3,7 @@
 #include "platform/userPrompts.h"
 
 void entityArray::removeAt(std::size_t n) {
-    if (!CINDRAL_ASSERT(!list.empty()) || !CINDRAL_ASSERT(n < list.size()))
+    if (!CINDRAL_ASSERT_TEXT(!list.empty(), "num!=0") || !CINDRAL_ASSERT_TEXT(n < list.size(), "n<num"))
         return;
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(n));
 }
@@ -16,7 +16,7 @@ std::size_t entityArray::indexOf(const entity* e) const {
 }
 
 entity* entityArray::at(std::size_t n) const {
-    if (!CINDRAL_ASSERT(n < list.size()))
+    if (!CINDRAL_ASSERT_TEXT(n < list.size(), "n<num"))
         return nullptr;
     return list[n];
 }

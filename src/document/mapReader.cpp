@@ -43,18 +43,62 @@ void reportBadNumber(fileBuffer& file, uint32_t& flags, std::string_view word) {
     flags |= readFlags::badNumberShown;
 }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
 // A point coordinate: an optional sign, then the digits up to the first other character (so 16.5
-// gives 16). A word with no digits or out of range is refused.
+// gives 16). A word with no digits or out of range is refused. Nine of these are read per face
+// line, so the digits are summed here rather than through the general integer conversion; the
+// sum stops as soon as it passes the limit, which also keeps it from overflowing.
 bool parseCoordinate(std::string_view word, float& out) {
     const char* first = word.data();
     const char* last = word.data() + word.size();
     if (first != last && *first == '+')
         ++first;
-    long long v = 0;
-    const auto [ptr, ec] = std::from_chars(first, last, v);
-    if (ec != std::errc() || v > COORDINATE_LIMIT || v < -COORDINATE_LIMIT)
+    const bool negative = first != last && *first == '-';
+    if (negative)
+        ++first;
+    if (first == last || !isDigit(*first))
         return false;
-    out = static_cast<float>(v);
+    long long v = 0;
+    for (; first != last && isDigit(*first); ++first) {
+        v = v * 10 + (*first - '0');
+        if (v > COORDINATE_LIMIT)
+            return false;
+    }
+    out = static_cast<float>(negative ? -v : v);
+    return true;
+}
+
+// The texture fields are nearly always short plain decimals ("0", "-16", "1.000000"). With at
+// most seven digits the digits form an integer that a float holds exactly, and so does the power
+// of ten that places the point; one division of the two then rounds once, to the nearest float,
+// which is the value the general conversion gives. False when the word is not of that form.
+bool parseShortDecimal(const char* first, const char* last, float& out) {
+    static constexpr float powersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
+    const bool negative = first != last && *first == '-';
+    if (negative)
+        ++first;
+    int32_t digits = 0;
+    int32_t mantissa = 0;
+    int32_t decimals = 0;
+    bool point = false;
+    for (; first != last; ++first) {
+        const char c = *first;
+        if (isDigit(c)) {
+            if (++digits > 7)
+                return false;
+            mantissa = mantissa * 10 + (c - '0');
+            decimals += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0)
+        return false;
+    const float v = static_cast<float>(mantissa) / powersOfTen[decimals];
+    out = negative ? -v : v;
     return true;
 }
 
@@ -64,6 +108,8 @@ bool parseFloat(std::string_view word, float& out) {
     const char* last = word.data() + word.size();
     if (first != last && *first == '+')
         ++first;
+    if (parseShortDecimal(first, last, out))
+        return true;
     float v = 0;
     const auto [ptr, ec] = std::from_chars(first, last, v);
     if (ec != std::errc() || !std::isfinite(v))

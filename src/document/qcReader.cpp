@@ -30,9 +30,11 @@ constexpr std::size_t FLAG_LINE_MAX = 100;
 // under hundreds of them. They are gathered and shown as one box at the end.
 class problemLog {
   public:
-    void add(std::string text) {
+    // Only the first problem is shown, so only its text is made: a file of nothing but slashes
+    // stays as cheap to read as any other.
+    template <class textMaker> void add(textMaker&& makeText) {
         if (count == 0)
-            first = std::move(text);
+            first = makeText();
         ++count;
     }
 
@@ -42,10 +44,9 @@ class problemLog {
         if (count == 1)
             parseError(first);
         else if (count == 2)
-            parseError(formatText("%s\n\n(and 1 more problem in this file)", first.c_str()));
+            parseError(first + "\n\n(and 1 more problem in this file)");
         else
-            parseError(
-                formatText("%s\n\n(and %zu more problems in this file)", first.c_str(), count - 1));
+            parseError(first + formatText("\n\n(and %zu more problems in this file)", count - 1));
     }
 
   private:
@@ -54,15 +55,18 @@ class problemLog {
 };
 
 void problem(problemLog& log, const fileBuffer& file, const char* format) {
-    log.add(formatText(format, file.lineNumber()));
+    log.add([&] { return formatText(format, file.lineNumber()); });
 }
 
 void badNumber(problemLog& log, const fileBuffer& file, std::string_view word, bool outOfRange) {
-    const std::string text(word);
-    log.add(outOfRange ? formatText("The number \"%s\" is out of range in QC file at line %lu",
-                                    text.c_str(), file.lineNumber())
-                       : formatText("Expecting a number instead of \"%s\" in QC file at line %lu",
-                                    text.c_str(), file.lineNumber()));
+    log.add([&] {
+        const std::string text(word);
+        return outOfRange
+                   ? formatText("The number \"%s\" is out of range in QC file at line %lu",
+                                text.c_str(), file.lineNumber())
+                   : formatText("Expecting a number instead of \"%s\" in QC file at line %lu",
+                                text.c_str(), file.lineNumber());
+    });
 }
 
 // A number is read as far as it goes ("0.5)" and "8," read as 0.5 and 8), with an optional "+";
@@ -225,6 +229,11 @@ std::vector<std::unique_ptr<entityClass>> readDefinitions(fileBuffer& file, prob
     std::vector<std::unique_ptr<entityClass>> out;
     while (!file.atEnd()) {
         if (file.readToken(TOKEN_MAX) != "/")
+            continue;
+        // The end of a comment the reader was not inside (an ordinary comment, or a definition
+        // whose header was malformed). Taking its "/" as an opening would swallow the "/" of a
+        // QUAKED comment that follows at once, and with it that whole definition.
+        if (file.tell() >= 2 && file.contents()[file.tell() - 2] == '*')
             continue;
         if (file.readToken(TOKEN_MAX) != "*") {
             problem(log, file, "Expecting '*' after '/' in .qc file at line %lu");

@@ -4,6 +4,8 @@
 #include "platform/userPrompts.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -16,7 +18,11 @@ void refreshTextureCoordinates(face&) {}
 // A coordinate a hair off an integer is a rounding error of the clip: the map was built on whole
 // units, and an exact value keeps the written planes and the drawn edges on the grid.
 inline float snapToInteger(float c) {
-    const float r = roundHalfAway(c);
+    // Every float beyond 2^23 is an integer already (and NaN stays as it is); below it the
+    // conversion through int32 rounds exactly like roundHalfAway.
+    if (!(std::fabs(c) < 8388608.0f))
+        return c;
+    const auto r = static_cast<float>(static_cast<int32_t>(c >= 0 ? c + 0.5f : c - 0.5f));
     return std::fabs(c - r) < SNAP_TOLERANCE ? r : c;
 }
 
@@ -38,8 +44,8 @@ void windFace(face& f, brush* owner) {
                 continue;
             int clippedCount = 0;
             // The face keeps what lies behind every other plane.
-            switch (clipWindingPoints(current->data(), n, reversed(other->pl), *spare,
-                                      clippedCount)) {
+            switch (
+                clipWindingPoints(current->data(), n, reversed(other->pl), *spare, clippedCount)) {
             case clipResult::unchanged:
                 break;
             case clipResult::none:
@@ -59,12 +65,22 @@ void windFace(face& f, brush* owner) {
     }
     if (!f.w)
         f.w = std::make_unique<winding>();
-    f.w->points.assign(current->begin(), current->begin() + n);
+    f.w->points.assign(current->data(), current->data() + n);
+    constexpr float far = std::numeric_limits<float>::max();
+    vec3 lo{far, far, far};
+    vec3 hi{-far, -far, -far};
     for (windingPoint& wp : f.w->points) {
-        for (float& c : wp.p)
-            c = snapToInteger(c);
-        if (owner)
-            owner->extendBox(wp.p);
+        for (int k = 0; k < 3; ++k) {
+            const float c = snapToInteger(wp.p[k]);
+            wp.p[k] = c;
+            lo[k] = c < lo[k] ? c : lo[k];
+            hi[k] = c > hi[k] ? c : hi[k];
+        }
+    }
+    // The face's own extent grows the box exactly as its points one by one would.
+    if (owner) {
+        owner->extendBox(lo);
+        owner->extendBox(hi);
     }
 }
 
@@ -113,7 +129,9 @@ bool replaceByTriangles(brush& b, face& f, const std::vector<triangle>& triangle
 
 } // namespace
 
-void makeFaceWinding(face& f) { windFace(f, f.owner); }
+void makeFaceWinding(face& f) {
+    windFace(f, f.owner);
+}
 
 void buildBrush(brush& b) {
     for (int i = 0; i < b.getNumFaces(); ++i) {

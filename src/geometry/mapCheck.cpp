@@ -99,8 +99,8 @@ void checkOne(entity& e, linkedList<errorDef>& list, const wadList& wads, float 
     }
 
     if (faces > 15) {
-        const uint32_t kind =
-            faces < 32 ? errorKind::faces16 : (faces < 64 ? errorKind::faces32 : errorKind::faces64);
+        const uint32_t kind = faces < 32 ? errorKind::faces16
+                                         : (faces < 64 ? errorKind::faces32 : errorKind::faces64);
         list.append(std::make_unique<errorDef>(&e, WHOLE_BRUSH, kind));
     }
     if (!isConvex(b))

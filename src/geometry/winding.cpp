@@ -55,7 +55,9 @@ std::unique_ptr<winding> newWinding(int n) {
     return w;
 }
 
-std::unique_ptr<winding> copyWinding(const winding& w) { return std::make_unique<winding>(w); }
+std::unique_ptr<winding> copyWinding(const winding& w) {
+    return std::make_unique<winding>(w);
+}
 
 int basePolyPoints(const plane& p, windingPointBuffer& out) {
     // A face whose defining points are collinear has no plane; it gets no polygon rather than a
@@ -100,19 +102,26 @@ std::unique_ptr<winding> BasePolyForPlane(const plane& p) {
     if (n == 0)
         return nullptr;
     auto w = std::make_unique<winding>();
-    w->points.assign(buffer.begin(), buffer.begin() + n);
+    w->points.assign(buffer.data(), buffer.data() + n);
     return w;
 }
 
 clipResult clipWindingPoints(const windingPoint* in, int count, const plane& split,
                              windingPointBuffer& out, int& outCount) {
     outCount = 0;
+    if (!CINDRAL_ASSERT(count <= MAX_POINTS_ON_WINDING))
+        count = MAX_POINTS_ON_WINDING;
+
+    // The first point's distance is repeated after the last, for the closing edge.
+    float dists[MAX_POINTS_ON_WINDING + 1];
+    side sides[MAX_POINTS_ON_WINDING + 1];
     int fronts = 0;
     int backs = 0;
     for (int i = 0; i < count; ++i) {
-        const side s = classify(planeDistance(in[i].p, split));
-        fronts += s == side::front;
-        backs += s == side::back;
+        dists[i] = planeDistance(in[i].p, split);
+        sides[i] = classify(dists[i]);
+        fronts += sides[i] == side::front;
+        backs += sides[i] == side::back;
     }
     if (fronts == 0 && backs == 0)
         return clipResult::unchanged;
@@ -120,6 +129,8 @@ clipResult clipWindingPoints(const windingPoint* in, int count, const plane& spl
         return clipResult::none;
     if (backs == 0)
         return clipResult::unchanged;
+    dists[count] = dists[0];
+    sides[count] = sides[0];
 
     // A convex polygon gains at most one point per cut; four more is the estimate the result is
     // allocated for. A polygon made non-convex by vertex editing can exceed it: the surplus is
@@ -139,22 +150,19 @@ clipResult clipWindingPoints(const windingPoint* in, int count, const plane& spl
         }
     };
 
-    float di = planeDistance(in[0].p, split);
-    const float dFirst = di;
     for (int i = 0; i < count; ++i) {
-        const int j = i + 1 == count ? 0 : i + 1;
-        const float dj = j == 0 ? dFirst : planeDistance(in[j].p, split);
-        const side si = classify(di);
-        const side sj = classify(dj);
+        const side si = sides[i];
         if (si == side::on) {
             emit(in[i]);
-        } else {
-            if (si == side::front)
-                emit(in[i]);
-            if (sj != side::on && sj != si)
-                emit(splitPoint(in[i], in[j], di, dj, split));
+            continue;
         }
-        di = dj;
+        if (si == side::front)
+            emit(in[i]);
+        const side sj = sides[i + 1];
+        if (sj == side::on || sj == si)
+            continue;
+        const int j = i + 1 == count ? 0 : i + 1;
+        emit(splitPoint(in[i], in[j], dists[i], dists[i + 1], split));
     }
     return clipResult::clipped;
 }
@@ -173,7 +181,7 @@ std::unique_ptr<winding> ClipWinding(std::unique_ptr<winding> in, const plane& s
         break;
     }
     // The clipped polygon takes the place of the old one in the same object.
-    in->points.assign(buffer.begin(), buffer.begin() + n);
+    in->points.assign(buffer.data(), buffer.data() + n);
     return in;
 }
 

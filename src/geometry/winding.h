@@ -3,8 +3,9 @@
 
 #include "geometry/plane.h"
 
-#include <array>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <vector>
 
 constexpr int MAX_POINTS_ON_WINDING = 64;
@@ -45,9 +46,29 @@ std::unique_ptr<winding> ClipWinding(std::unique_ptr<winding> in, const plane& s
 void removeDuplicatePoints(winding& w);
 
 // Allocation-free forms of the two routines above, for code that clips a polygon many times
-// (brush building) and allocates the winding once at the end. Point storage of this size holds
-// any winding.
-using windingPointBuffer = std::array<windingPoint, MAX_POINTS_ON_WINDING>;
+// (brush building) and allocates the winding once at the end.
+//
+// Scratch storage for the points of any winding. It is left uninitialised on purpose: brush
+// building makes two for every face of every brush, and clearing them cost more than the clipping.
+// The points come into existence implicitly in the byte storage (windingPoint is an aggregate)
+// and are written before they are read.
+class windingPointBuffer {
+  public:
+    windingPointBuffer() {}
+    windingPointBuffer(const windingPointBuffer&) = delete;
+    windingPointBuffer& operator=(const windingPointBuffer&) = delete;
+
+    windingPoint* data() { return std::launder(reinterpret_cast<windingPoint*>(storage)); }
+    const windingPoint* data() const {
+        return std::launder(reinterpret_cast<const windingPoint*>(storage));
+    }
+    windingPoint& operator[](std::size_t i) { return data()[i]; }
+    const windingPoint& operator[](std::size_t i) const { return data()[i]; }
+    static constexpr std::size_t capacity() { return MAX_POINTS_ON_WINDING; }
+
+  private:
+    alignas(windingPoint) std::byte storage[sizeof(windingPoint) * MAX_POINTS_ON_WINDING];
+};
 
 // Writes the base square of `p` to `out`; returns its point count (4, or 0 when there is none).
 int basePolyPoints(const plane& p, windingPointBuffer& out);

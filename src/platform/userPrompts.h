@@ -48,6 +48,9 @@ void assertionBox(const char* file, unsigned line, const char* condition);
 // Checks an internal-consistency condition through the assertion box; evaluates to the condition,
 // so a caller can still avoid the bad path after the user chooses to go on.
 #define CINDRAL_ASSERT(cond) ((cond) ? true : (assertionBox(__FILE__, __LINE__, #cond), false))
+// The same with the condition worded for the box (the texts users report back to us).
+#define CINDRAL_ASSERT_TEXT(cond, text)                                                           \
+    ((cond) ? true : (assertionBox(__FILE__, __LINE__, text), false))
 
 // The geometry code's error box: caption "Error! Quit?"; Yes ends the process with exit code -1.
 void errorQuit(std::string_view text);

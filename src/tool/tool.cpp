@@ -8,7 +8,9 @@ void usage(std::ostream& err) {
            "  check FILE [--strict] [--qc FILE] [--wad FILE]\n"
            "      every parse message and map error, one per line; status 1 when there is any\n"
            "  info FILE [--qc FILE] [--wad FILE]\n"
-           "      name: value lines about the map\n";
+           "      name: value lines about the map\n"
+           "  settings [--file FILE] [--set NAME=VALUE]...\n"
+           "      the options as the editor loads them; --set changes and saves values\n";
 }
 } // namespace
 
@@ -23,6 +25,8 @@ int runTool(const toolArgs& args, std::ostream& out, std::ostream& err) {
         return runCheck(rest, out, err);
     if (command == "info")
         return runInfo(rest, out, err);
+    if (command == "settings")
+        return runSettings(rest, out, err);
     if (command == "--help" || command == "help") {
         usage(out);
         return 0;

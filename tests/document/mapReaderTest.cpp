@@ -1,0 +1,201 @@
+#include "document/entityClass.h"
+#include "support/fakePrompts.h"
+#include "support/mapFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string worldspawnWith(const std::string& inside, const std::string& after = "") {
+    return "{\n\"classname\" \"worldspawn\"\n" + inside + "}\n" + after;
+}
+
+TEST(mapReader, mapFileEntitiesFollowTheWorldspawnIntoTheImportLayer) {
+    fakePrompts prompts;
+    fakeResources resources;
+    const std::string text = worldspawnWith(cuboidText(0, 0, 0, 64, 64, 16),
+                                            "{\n\"classname\" \"light\"\n\"origin\" \"8 8 40\"\n}\n"
+                                            "{\n\"classname\" \"func_door\"\n" +
+                                                cuboidText(64, 0, 0, 72, 64, 64) + "}\n");
+    const auto r = readMapText(text, resources);
+    mapEntity& doc = *r.document;
+    EXPECT_TRUE(prompts.messages.empty());
+    ASSERT_EQ(doc.getEntityList().count(), 1u);
+    entity* layer = doc.getCurrentLayer();
+    ASSERT_EQ(layer, doc.getEntityList().first());
+    EXPECT_EQ(*layer->getKey("XMPentityname"), "import");
+    ASSERT_EQ(layer->getEntityList().count(), 3u);
+    entity* brushEntity = layer->getEntityList().itemAt(0);
+    EXPECT_EQ(brushEntity->getNumFaces(), 6);
+    EXPECT_EQ(brushEntity->getBrush().mins, (vec3{0, 0, 0}));
+    EXPECT_EQ(brushEntity->getBrush().maxs, (vec3{64, 64, 16}));
+    entity* light = layer->getEntityList().itemAt(1);
+    EXPECT_EQ(*light->getKey("classname"), "light");
+    EXPECT_EQ(light->origin, (vec3{8, 8, 40}));
+    entity* door = layer->getEntityList().itemAt(2);
+    EXPECT_EQ(door->getEntityList().count(), 1u);
+    EXPECT_EQ(*doc.getKey("XMPentityname"), "worldspawn");
+}
+
+TEST(mapReader, extendedFileKeepsItsLayersAndFirstLayerIsCurrent) {
+    fakePrompts prompts;
+    fakeResources resources;
+    const std::string text =
+        worldspawnWith("\"XMPentityname\" \"world\"\n"
+                       "{\n\"classname\" \"layer\"\n\"XMPentityname\" \"walls\"\n" +
+                       cuboidText(0, 0, 0, 16, 16, 16) +
+                       "}\n{\n\"classname\" \"layer\"\n\"XMPentityname\" \"lights\"\n}\n");
+    const auto r = readMapText(text, resources);
+    ASSERT_EQ(r.document->getEntityList().count(), 2u);
+    EXPECT_EQ(*r.document->getCurrentLayer()->getKey("XMPentityname"), "walls");
+    EXPECT_EQ(r.document->getCurrentLayer()->getEntityList().first()->getNumFaces(), 6);
+    EXPECT_EQ(*r.document->getKey("XMPentityname"), "world");
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST(mapReader, readsFiftyWorldspawnEntitiesPerStep) {
+    fakePrompts prompts;
+    fakeResources resources;
+    std::string inside;
+    for (int i = 0; i < 120; ++i)
+        inside += cuboidText(i * 16, 0, 0, i * 16 + 16, 16, 16);
+    const auto r = readMapText(worldspawnWith(inside), resources);
+    EXPECT_EQ(r.steps, 3);
+    EXPECT_EQ(r.document->getCurrentLayer()->getEntityList().count(), 120u);
+    EXPECT_EQ(r.document->entitiesRead, 0);
+}
+
+TEST(mapReader, wadListKeepsEachArchiveOnceAtItsLastPosition) {
+    fakePrompts prompts;
+    fakeResources resources;
+    const auto r = readMapText(worldspawnWith("\"wad\" \"a.wad;b.wad;a.wad\"\n"), resources);
+    std::vector<std::string> names;
+    for (const textureArchive* w : r.document->getWads())
+        names.push_back(w->fileName());
+    EXPECT_EQ(names, (std::vector<std::string>{"b.wad", "a.wad"}));
+
+    fakeResources embedded;
+    readMapText(worldspawnWith("\"wad\" \"a.wad\"\n\"XMPqc\" \"x.qc\"\n"), embedded, nullptr,
+                readFlags::noResources);
+    EXPECT_TRUE(embedded.wadRequests.empty());
+    EXPECT_TRUE(embedded.qcRequests.empty());
+}
+
+TEST(mapReader, newerVersionWarns) {
+    const std::pair<const char*, bool> cases[] = {{"1.02", true}, {"1.01", false}, {"1.00", false},
+                                                  {"2", true}, {"", false}};
+    for (const auto& [version, warns] : cases) {
+        fakePrompts prompts;
+        fakeResources resources;
+        readMapText(worldspawnWith("\"XMPversion\" \"" + std::string(version) + "\"\n"), resources);
+        EXPECT_EQ(prompts.countCaption("Warning"), warns ? 1u : 0u) << version;
+    }
+}
+
+TEST(mapReader, faceLinesKeepWhatTheyCan) {
+    fakePrompts prompts;
+    fakeResources resources;
+    const std::string text = worldspawnWith(
+        "{\n"
+        "( 0.7 0 0 ) ( 0 1 0 ) ( 0 0 1 ) a_texture_name_17c 1 2 3 0.5 0.25\n"
+        "( 64 0 0 ) ( 64 0 1 ) ( 64 1 0 ) ok 0 0 0 1 1\n"
+        "( 0 0 0 ) ( 0 0 1 ) ( 1 0 0 ) ok 0 0 0 1 1\n"
+        "( 0 64 0 ) ( 1 64 0 ) ( 0 64 1 ) ok 0 0 0 1 1\n"
+        "( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) ok 0 0 0 1 1\n"
+        "( 0 0 64 ) ( 0 1 64 ) ( 1 0 64 ) ok 0 0 0 1 1\n"
+        "}\n");
+    const auto r = readMapText(text, resources);
+    const entity* b = r.document->getCurrentLayer()->getEntityList().first();
+    ASSERT_EQ(b->getNumFaces(), 6);
+    const face& f = *b->getBrush().faceAt(0);
+    EXPECT_EQ(f.points[0], (vec3{0, 0, 0})); // decimals are read as their integer part
+    EXPECT_EQ(f.name, "a_texture_name_17c"); // a long name is kept, not lost
+    EXPECT_EQ(f.tex, unresolvedTexture());
+    EXPECT_EQ((std::array<float, 5>{f.xoffset, f.yoffset, f.rotation, f.xscale, f.yscale}),
+              (std::array<float, 5>{1, 2, 3, 0.5f, 0.25f}));
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST(mapReader, keyNameAndValueSeparatedByOtherTextStillPair) {
+    fakePrompts prompts;
+    fakeResources resources;
+    const std::string longValue(3000, 'v');
+    const auto r = readMapText(
+        worldspawnWith("{\n\"classname\" \"info_null\"\n\"a\" x \"b\"\n\"long\" \"" + longValue +
+                       "\"\n}\n"),
+        resources);
+    const entity* e = r.document->getCurrentLayer()->getEntityList().first();
+    ASSERT_NE(e->getKey("a"), nullptr);
+    EXPECT_EQ(*e->getKey("a"), "b");
+    EXPECT_EQ(*e->getKey("long"), longValue); // long values are kept whole
+}
+
+TEST(mapReader, leadingBlankLinesAndCommentsDoNotMakeASecondWorldspawn) {
+    fakePrompts prompts;
+    fakeResources resources;
+    const auto r = readMapText("\n\n// Game: Quake\r\n  // Format: standard\n" +
+                                   worldspawnWith("\"message\" \"hello\"\n" +
+                                                  cuboidText(0, 0, 0, 8, 8, 8)),
+                               resources);
+    EXPECT_EQ(*r.document->getKey("message"), "hello");
+    EXPECT_EQ(r.document->getCurrentLayer()->getEntityList().count(), 1u);
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST(mapReader, strayClosingBraceIsReportedAndReadingGoesOn) {
+    fakePrompts prompts;
+    fakeResources resources;
+    const auto r = readMapText(worldspawnWith("", "}\n{\n\"classname\" \"light\"\n}\n"), resources);
+    EXPECT_EQ(prompts.countCaption("Parsing Error"), 1u);
+    EXPECT_NE(prompts.messages.at(0).text.find("invalid char(})"), std::string::npos);
+    EXPECT_EQ(r.document->getCurrentLayer()->getEntityList().count(), 1u);
+}
+
+TEST(mapReader, eachProblemIsReportedOncePerKindPerStep) {
+    fakePrompts prompts;
+    fakeResources resources;
+    std::string faces;
+    for (int i = 0; i < 34; ++i)
+        faces += "( 0 0 " + std::to_string(i) + " ) ( 0 1 0 ) ( 1 0 0 ) t 0 0 0 1 1\n";
+    const std::string text = worldspawnWith("# % {\n" + faces + "}\n{\n" + faces + "}\n"
+                                            "{\n( 0 0 0 ) 0 1 0 ) ( 0 1 0 ) t 0 0 0 1 1\n}\n"
+                                            "{\n( nan 0 0 ) ( 99999999999 0 0 ) ( 0 0 1 ) t x 0 inf 1 1\n}\n");
+    readMapText(text, resources);
+    const auto texts = prompts.textsWithCaption("Parsing Error");
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_NE(texts[0].find("invalid char(#) was found in worldspawn definition at line:3"),
+              std::string::npos)
+        << texts[0];
+    EXPECT_NE(texts[1].find("too many faces.\n\nThis first occured at line 36"),
+              std::string::npos)
+        << texts[1];
+    EXPECT_NE(texts[2].find("without its brackets"), std::string::npos) << texts[2];
+    EXPECT_NE(texts[3].find("invalid number (nan)"), std::string::npos) << texts[3];
+    EXPECT_EQ(prompts.countCaption("ASSERTION FAILURE"), 0u); // never an offer to end the program
+}
+
+TEST(mapReader, endOfFileInsideABrushIsReported) {
+    fakePrompts prompts;
+    fakeResources resources;
+    readMapText("{\n\"classname\" \"worldspawn\"\n{\n( 0 0 0 ) ( 0 1 0 ) ( 1 0 0 ) t 0 0 0 1 1\n",
+                resources);
+    const auto texts = prompts.textsWithCaption("Parsing Error");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind("Unexpected end of file in brush definition!", 0), 0u);
+}
+
+TEST(mapReader, classDefaultFlagsAreForcedOnRead) {
+    fakePrompts prompts;
+    entityClassList classes;
+    classes.loadText("/*QUAKED light (0 1 0) (-8 -8 -8) (8 8 8) START_OFF\n~ 2\nA light.\n*/\n",
+                     "test.qc");
+    fakeResources resources;
+    const auto r = readMapText(
+        worldspawnWith("{\n\"classname\" \"light\"\n\"XMPcindralflags\" \"0\"\n}\n"), resources,
+        &classes);
+    const entity* light = r.document->getCurrentLayer()->getEntityList().first();
+    EXPECT_EQ(light->getClass()->getName(), "light");
+    EXPECT_EQ(light->flags, 2u);
+}
+
+} // namespace
