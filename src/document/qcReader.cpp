@@ -11,6 +11,7 @@
 #include "document/fileBuffer.h"
 #include "platform/userPrompts.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
