@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <utility>
 #include <vector>
 
@@ -66,22 +65,24 @@ void windFace(face& f, brush* owner) {
     if (!f.w)
         f.w = std::make_unique<winding>();
     f.w->points.assign(current->data(), current->data() + n);
-    constexpr float far = std::numeric_limits<float>::max();
-    vec3 lo{far, far, far};
-    vec3 hi{-far, -far, -far};
-    for (windingPoint& wp : f.w->points) {
+    for (windingPoint& wp : f.w->points)
+        for (float& c : wp.p)
+            c = snapToInteger(c);
+    if (!owner)
+        return;
+    // The box grows point by point as extendBox would, kept in registers for the face.
+    vec3 lo = owner->mins;
+    vec3 hi = owner->maxs;
+    for (const windingPoint& wp : f.w->points) {
         for (int k = 0; k < 3; ++k) {
-            const float c = snapToInteger(wp.p[k]);
-            wp.p[k] = c;
-            lo[k] = c < lo[k] ? c : lo[k];
-            hi[k] = c > hi[k] ? c : hi[k];
+            if (wp.p[k] < lo[k])
+                lo[k] = wp.p[k];
+            if (wp.p[k] > hi[k])
+                hi[k] = wp.p[k];
         }
     }
-    // The face's own extent grows the box exactly as its points one by one would.
-    if (owner) {
-        owner->extendBox(lo);
-        owner->extendBox(hi);
-    }
+    owner->mins = lo;
+    owner->maxs = hi;
 }
 
 using triangle = std::array<vec3, 3>;
@@ -134,13 +135,14 @@ void makeFaceWinding(face& f) {
 }
 
 void buildBrush(brush& b) {
-    for (int i = 0; i < b.getNumFaces(); ++i) {
-        face* f = b.faceAt(i);
-        if (!CINDRAL_ASSERT(f))
+    const auto& faces = b.getFaces();
+    for (std::size_t c = 0; c < faces.size(); ++c) {
+        if (!CINDRAL_ASSERT(faces[c]))
             continue;
-        windFace(*f, &b);
-        if (f->w)
-            refreshTextureCoordinates(*f);
+        face& f = *faces[c];
+        windFace(f, &b);
+        if (f.w)
+            refreshTextureCoordinates(f);
     }
     for (int i = 0; i < b.getNumFaces();) {
         const face* f = b.faceAt(i);

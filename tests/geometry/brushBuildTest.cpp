@@ -65,11 +65,11 @@ TEST(buildBrush, facesLeftWithoutWindingAreDroppedSilentlyKeepingTheOrder) {
 
 TEST(buildBrush, coordinatesWithinAHundredthOfAnIntegerSnapToIt) {
     brush b;
-    addBox(b, {0, 0, -8.005f}, {15.996f, 31.98f, 64});
+    addBox(b, {-0.991f, 0, -8.005f}, {15.996f, 31.989f, 64});
     buildBrush(b);
     ASSERT_EQ(b.getNumFaces(), 6);
-    EXPECT_EQ(b.mins, (vec3{0, 0, -8}));
-    EXPECT_EQ(b.maxs, (vec3{16, 31.98f, 64}));
+    EXPECT_EQ(b.mins, (vec3{-1, 0, -8}));
+    EXPECT_EQ(b.maxs, (vec3{16, 31.989f, 64}));
     for (const windingPoint& p : b.faceAt(0)->w->points)
         EXPECT_EQ(p.p[0], 16);
 }
