@@ -82,6 +82,16 @@ bool integerPointsSpanPlane(const winding& w) {
     return x != 0 || y != 0 || z != 0;
 }
 
+// A game entity whose child brushes end up inside its block in the game's format.
+bool holdsBrushChildren(const entity& e) {
+    if (!e.getClass()->isGameEntity() || !e.getClass()->isClosedGroup(e))
+        return false;
+    for (const entity* child : e.getEntityList())
+        if (child->getClass()->kind() == classKind::brush && child->getNumFaces() > 0)
+            return true;
+    return false;
+}
+
 void checkOne(entity& e, linkedList<errorDef>& list, const wadList& wads, float tolerance) {
     brush& b = e.getBrush();
     rebuildFaces(b);
@@ -106,7 +116,8 @@ void checkOne(entity& e, linkedList<errorDef>& list, const wadList& wads, float 
     if (!isConvex(b))
         list.append(std::make_unique<errorDef>(&e, WHOLE_BRUSH, errorKind::nonConvex));
     // The map compiler moves a brush entity with an origin key by its origin brush, not the key.
-    if (faces > 0 && e.getKey("origin"))
+    // A door read from a file holds its brushes as children, so those count as its brush too.
+    if (e.getKey("origin") && (faces > 0 || holdsBrushChildren(e)))
         list.append(std::make_unique<errorDef>(&e, WHOLE_BRUSH, errorKind::brushAndOrigin));
 }
 

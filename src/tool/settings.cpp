@@ -33,8 +33,7 @@ valueInfo findValue(std::string_view name) {
         if constexpr (std::is_same_v<fieldType, float>) {
             info.kind = valueKind::gamma;
             info.buffer = GAMMA_READ_BUFFER;
-        }
-        else if constexpr (std::is_same_v<fieldType, std::string>)
+        } else if constexpr (std::is_same_v<fieldType, std::string>)
             info.kind = valueKind::text;
         else
             info.kind = valueKind::dword;
