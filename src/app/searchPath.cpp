@@ -104,6 +104,17 @@ std::string searchPath::find(std::string_view name) const {
         if (!found.empty())
             return found;
     }
+    // Maps made elsewhere name files by folders of another machine ("c:\quake\gfx\base.wad"):
+    // the bare file name in one of our folders is the file the mapper means.
+    const std::size_t slash = relative.find_last_of('/');
+    if (slash != std::string::npos) {
+        const std::string bare = relative.substr(slash + 1);
+        for (const std::string& prefix : list) {
+            found = resolveExistingFile(prefix + bare);
+            if (!found.empty())
+                return found;
+        }
+    }
     return {};
 }
 

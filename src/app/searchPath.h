@@ -23,7 +23,8 @@ class searchPath {
     const std::vector<std::string>& prefixes() const { return list; }
     void clear() { list.clear(); }
 
-    // The first openable name among `name` itself and each prefix + `name`; empty when none.
+    // The first openable name among `name` itself, each prefix + `name`, and each prefix + the
+    // bare file name of `name`; empty when none.
     std::string find(std::string_view name) const;
 
   private:

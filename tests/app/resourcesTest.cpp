@@ -1,0 +1,124 @@
+#include "app/resources.h"
+#include "document/entityClass.h"
+#include "document/mapEntity.h"
+#include "support/fakePrompts.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class resourcesFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/cindral-res-XXXXXX";
+        dir = ::mkdtemp(pattern);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string touch(const std::string& relative, const std::string& text = "x") {
+        const fs::path p = fs::path(dir) / relative;
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << text;
+        return p.string();
+    }
+    std::string dir;
+};
+
+TEST_F(resourcesFixture, dosStyleNamesFindTheFileOnDisk) {
+    const std::string actual = touch("Gfx/Base.WAD");
+    EXPECT_EQ(resolveExistingFile(actual), actual);
+    EXPECT_EQ(resolveExistingFile(dir + "\\gfx\\base.wad"), actual);
+    EXPECT_EQ(resolveExistingFile("c:" + dir + "/GFX/base.wad"), actual);
+    EXPECT_EQ(resolveExistingFile(dir + "/gfx/other.wad"), "");
+    EXPECT_EQ(resolveExistingFile(""), "");
+}
+
+TEST_F(resourcesFixture, searchPathKeepsNinePrefixesTheLastOneOverwritten) {
+    searchPath path;
+    for (int i = 0; i < 10; ++i)
+        path.addSearchDirectory("/d" + std::to_string(i) + "/");
+    ASSERT_EQ(path.prefixes().size(), 9u);
+    EXPECT_EQ(path.prefixes()[7], "/d7/");
+    EXPECT_EQ(path.prefixes()[8], "/d9/");
+
+    searchPath found;
+    found.addSearchDirectory("");
+    found.addSearchDirectory(dir + "/");
+    const std::string actual = touch("maps/ents.qc");
+    EXPECT_EQ(found.find("maps\\ents.qc"), actual);
+    EXPECT_EQ(found.find("nothing.qc"), "");
+}
+
+TEST_F(resourcesFixture, archivesAreSharedByNameAndExtensionWhateverTheFolder) {
+    fakePrompts prompts;
+    touch("base.wad");
+    applicationResources resources;
+    resources.useEmptyDefaults();
+    resources.getSearchPath().addSearchDirectory(dir + "/");
+    textureArchive* first = resources.loadWadFile("C:\\x\\base.wad", false);
+    textureArchive* second = resources.loadWadFile("BASE.WAD", false);
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first, resources.defaultWadFile());
+    EXPECT_TRUE(prompts.messages.empty());
+
+    EXPECT_EQ(resources.loadWadFile("missing.wad", false), resources.defaultWadFile());
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].caption, "Error");
+    EXPECT_EQ(prompts.messages[0].text, "Could not load wadfile \"missing.wad\", using default");
+}
+
+TEST_F(resourcesFixture, classListsAreSharedByTheirWholeName) {
+    fakePrompts prompts;
+    const std::string qc = touch("ents.qc", "/*QUAKED light (0 1 0) (-8 -8 -8) (8 8 8)\n*/\n");
+    applicationResources resources;
+    resources.loadDefaults({}, qc);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(resources.defaultClassList()->lookup("light")->getName(), "light");
+    EXPECT_EQ(&defaultClassList(), resources.defaultClassList());
+    EXPECT_EQ(resources.loadQcFile(qc, false), resources.defaultClassList());
+
+    const std::string copy = touch("other/ents.qc", "/*QUAKED other (0 1 0) ?\n*/\n");
+    EXPECT_NE(resources.loadQcFile(copy, false), resources.defaultClassList());
+    EXPECT_EQ(resources.loadQcFile(dir + "/nope.qc", false), resources.defaultClassList());
+    EXPECT_EQ(prompts.textsWithCaption("Error"),
+              std::vector<std::string>{"Could not load .qc file \"" + dir + "/nope.qc\", using default"});
+}
+
+TEST_F(resourcesFixture, missingDefaultsGiveEmptyOnesAfterTheMessage) {
+    fakePrompts prompts;
+    applicationResources resources;
+    resources.loadDefaults("quake.wad", "ents.qc");
+    EXPECT_EQ(prompts.textsWithCaption("Error"),
+              (std::vector<std::string>{
+                  "Could not load default wadfile quake.wad! Set the default in Options.",
+                  "Could not load default .qc file ents.qc! Set the default in Options."}));
+    ASSERT_NE(resources.defaultWadFile(), nullptr);
+    EXPECT_EQ(resources.defaultClassList()->lookup("light")->getName(), "unknown");
+}
+
+TEST_F(resourcesFixture, openingAMapAddsItsFolderAndClassesItsEntities) {
+    fakePrompts prompts;
+    const std::string qc = touch("ents.qc", "/*QUAKED light (0 1 0) (-8 -8 -8) (8 8 8)\n*/\n");
+    const std::string map = touch("maps/room.map", "{\n\"classname\" \"worldspawn\"\n}\n"
+                                                   "{\n\"classname\" \"light\"\n}\n");
+    applicationResources resources;
+    resources.loadDefaults({}, qc);
+    std::size_t calls = 0;
+    const auto doc = openMapFile(map, 0, resources, [&](std::size_t, std::size_t) { ++calls; });
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(calls, 1u);
+    EXPECT_EQ(resources.getSearchPath().prefixes().back(), dir + "/maps/");
+    EXPECT_EQ(doc->getCurrentLayer()->getEntityList().first()->getClass()->getName(), "light");
+    EXPECT_EQ(doc->getFileName(), map);
+
+    EXPECT_EQ(openMapFile(dir + "/none.map", 0, resources), nullptr);
+    ASSERT_EQ(prompts.countCaption("File Error - cannot continue"), 1u);
+    EXPECT_EQ(prompts.messages.back().text, "Can't find requested map: " + dir + "/none.map");
+    EXPECT_EQ(prompts.messages.back().icon, promptIcon::stop);
+}
+
+} // namespace
