@@ -5,9 +5,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
-#include <dirent.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -98,9 +98,8 @@ bool globsKnowXmp(const std::string& mimeFolder) {
         if (second == std::string::npos)
             continue;
         const std::size_t third = line.find(':', second + 1);
-        const std::string pattern = line.substr(second + 1, third == std::string::npos
-                                                                ? std::string::npos
-                                                                : third - second - 1);
+        const std::string pattern = line.substr(
+            second + 1, third == std::string::npos ? std::string::npos : third - second - 1);
         if (lowered(pattern) == "*.xmp")
             return true;
     }
@@ -129,7 +128,8 @@ bool packagesClaimXmp(const std::string& packagesFolder) {
 }
 
 bool xmpAlreadyKnown(const desktopSetup& setup) {
-    if (exists(setup.dataHome + MIME_PACKAGE) || packagesClaimXmp(setup.dataHome + "/mime/packages") ||
+    if (exists(setup.dataHome + MIME_PACKAGE) ||
+        packagesClaimXmp(setup.dataHome + "/mime/packages") ||
         globsKnowXmp(setup.dataHome + "/mime"))
         return true;
     for (const std::string& dir : setup.dataDirs)
@@ -201,8 +201,8 @@ void runHelperProgram(const std::vector<std::string>& args) {
 desktopSetup defaultDesktopSetup() {
     desktopSetup s;
     const char* dataHome = std::getenv("XDG_DATA_HOME");
-    s.dataHome = (dataHome && dataHome[0] == '/') ? std::string(dataHome)
-                                                   : homeFolder() + "/.local/share";
+    s.dataHome =
+        (dataHome && dataHome[0] == '/') ? std::string(dataHome) : homeFolder() + "/.local/share";
     const char* dataDirs = std::getenv("XDG_DATA_DIRS");
     std::string dirs = (dataDirs && *dataDirs) ? dataDirs : "/usr/local/share:/usr/share";
     for (std::size_t start = 0; start <= dirs.size();) {
@@ -229,7 +229,8 @@ bool createShortcuts(const desktopSetup& setup) {
                        "Type=Application\n"
                        "Name=Cindral\n"
                        "Comment=Level editor for Quake\n"
-                       "Exec=" + execArgument(setup.program) + "\n";
+                       "Exec=" +
+                       execArgument(setup.program) + "\n";
     if (!setup.workingFolder.empty())
         menu += "Path=" + entryText(setup.workingFolder) + "\n";
     menu += "Icon=cindral\n"
@@ -238,7 +239,9 @@ bool createShortcuts(const desktopSetup& setup) {
     const std::string documentation = "[Desktop Entry]\n"
                                       "Type=Application\n"
                                       "Name=Cindral Documentation\n"
-                                      "Exec=xdg-open " + execArgument(setup.documentation) + "\n"
+                                      "Exec=xdg-open " +
+                                      execArgument(setup.documentation) +
+                                      "\n"
                                       "Icon=cindral\n"
                                       "Terminal=false\n"
                                       "Categories=Graphics;3DGraphics;\n";
@@ -256,7 +259,9 @@ bool registerFileType(const desktopSetup& setup) {
     const std::string package =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-        "  <mime-type type=\"" + std::string(XMP_MIME_TYPE) + "\">\n"
+        "  <mime-type type=\"" +
+        std::string(XMP_MIME_TYPE) +
+        "\">\n"
         "    <comment>Extended Map</comment>\n"
         "    <generic-icon name=\"text-x-generic\"/>\n"
         "    <glob pattern=\"*.xmp\"/>\n"
@@ -271,11 +276,14 @@ bool registerFileType(const desktopSetup& setup) {
                                "Type=Application\n"
                                "Name=Cindral\n"
                                "Comment=Extended Map\n"
-                               "Exec=" + execArgument(setup.program) + " %f\n"
+                               "Exec=" +
+                               execArgument(setup.program) +
+                               " %f\n"
                                "Icon=cindral\n"
                                "Terminal=false\n"
                                "NoDisplay=true\n"
-                               "MimeType=" + std::string(XMP_MIME_TYPE) + ";\n";
+                               "MimeType=" +
+                               std::string(XMP_MIME_TYPE) + ";\n";
     const std::string openerPath = setup.dataHome + OPENER_ENTRY;
     if (exists(openerPath) || !writeFile(openerPath, opener)) {
         p.messageBox("Error", ASSOCIATION_INCOMPLETE, promptButtons::ok, promptIcon::stop);

@@ -12,11 +12,11 @@
 inline constexpr const char* XMP_MIME_TYPE = "application/x-cindral-extended-map";
 
 struct desktopSetup {
-    std::string dataHome;      // $XDG_DATA_HOME, else ~/.local/share
+    std::string dataHome;              // $XDG_DATA_HOME, else ~/.local/share
     std::vector<std::string> dataDirs; // $XDG_DATA_DIRS, else /usr/local/share and /usr/share
-    std::string program;       // the editor, started with the file to open
-    std::string workingFolder; // where the menu entry starts it
-    std::string documentation; // "cindral.doc" beside the editor
+    std::string program;               // the editor, started with the file to open
+    std::string workingFolder;         // where the menu entry starts it
+    std::string documentation;         // "cindral.doc" beside the editor
     // Runs a helper program (update-mime-database, update-desktop-database) with its arguments;
     // a helper that is missing or fails changes nothing else.
     std::function<void(const std::vector<std::string>&)> runHelper;

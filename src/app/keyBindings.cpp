@@ -1,7 +1,6 @@
 #include "app/keyBindings.h"
 
 #include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -41,10 +40,9 @@ constexpr std::array<const char*, KEY_NAME_COUNT> buildKeyNames() {
     t[46] = "Delete";
     t[47] = "Help";
     constexpr const char* digits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
-    constexpr const char* pad[] = {"Numeric pad 0", "Numeric pad 1", "Numeric pad 2",
-                                   "Numeric pad 3", "Numeric pad 4", "Numeric pad 5",
-                                   "Numeric pad 6", "Numeric pad 7", "Numeric pad 8",
-                                   "Numeric pad 9"};
+    constexpr const char* pad[] = {
+        "Numeric pad 0", "Numeric pad 1", "Numeric pad 2", "Numeric pad 3", "Numeric pad 4",
+        "Numeric pad 5", "Numeric pad 6", "Numeric pad 7", "Numeric pad 8", "Numeric pad 9"};
     for (int i = 0; i < 10; ++i) {
         t[48 + i] = digits[i];
         t[96 + i] = pad[i];
@@ -63,10 +61,9 @@ constexpr std::array<const char*, KEY_NAME_COUNT> buildKeyNames() {
     t[109] = "Subtract";
     t[110] = "Decimal point";
     t[111] = "Divide";
-    constexpr const char* functionKeys[] = {"F1",  "F2",  "F3",  "F4",  "F5",  "F6",
-                                            "F7",  "F8",  "F9",  "F10", "F11", "F12",
-                                            "F13", "F14", "F15", "F16", "F17", "F18",
-                                            "F19", "F20", "F21", "F22", "F23", "F24"};
+    constexpr const char* functionKeys[] = {"F1",  "F2",  "F3",  "F4",  "F5",  "F6",  "F7",  "F8",
+                                            "F9",  "F10", "F11", "F12", "F13", "F14", "F15", "F16",
+                                            "F17", "F18", "F19", "F20", "F21", "F22", "F23", "F24"};
     for (int i = 0; i < 24; ++i)
         t[112 + i] = functionKeys[i];
     t[144] = "Numlock";

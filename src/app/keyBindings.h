@@ -18,10 +18,10 @@ constexpr std::size_t CAMERA_FUNCTIONS = 14;
 using cameraKeyTable = std::array<std::array<uint8_t, 2>, CAMERA_FUNCTIONS>;
 
 struct cameraFunction {
-    const char* label;   // on the Keys page
-    int firstButton;     // the page's buttons for the first and the second key
+    const char* label; // on the Keys page
+    int firstButton;   // the page's buttons for the first and the second key
     int secondButton;
-    uint8_t defaultKey;  // both keys start with it
+    uint8_t defaultKey; // both keys start with it
 };
 
 // In the order of `cameraKeys`: "Move forward" (Up), "Backtrack" (Down), "Look left", "Look right",
@@ -40,7 +40,9 @@ std::string cameraKeyValueName(std::size_t function, int which);
 constexpr int KEYS_FIRST_BUTTON = 101;
 constexpr int KEYS_FIRST_FIELD = 200;
 constexpr int KEYS_FIELD_COUNT = 2 * static_cast<int>(CAMERA_FUNCTIONS);
-constexpr int keysPageField(int buttonId) { return buttonId + 99; }
+constexpr int keysPageField(int buttonId) {
+    return buttonId + 99;
+}
 // The field of key `which` (0 or 1) of `function`.
 constexpr int keysPageFieldFor(std::size_t function, int which) {
     return KEYS_FIRST_FIELD + 2 * static_cast<int>(function) + which;

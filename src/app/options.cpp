@@ -43,7 +43,8 @@ void readValue(const settingsKey& key, std::string_view name, number& field, std
         return;
     // A thread count of 300 is meant as "many", not as the 44 its low byte would give.
     if (sameSettingsName(name, "Compile Threds"))
-        field = static_cast<number>(std::min<uint32_t>(*stored, std::numeric_limits<number>::max()));
+        field =
+            static_cast<number>(std::min<uint32_t>(*stored, std::numeric_limits<number>::max()));
     else
         takeDword(field, *stored);
 }
@@ -124,7 +125,9 @@ entityBinding& entityBinding::operator=(const entityBinding& other) {
 entityBinding::entityBinding(entityBinding&&) noexcept = default;
 entityBinding& entityBinding::operator=(entityBinding&&) noexcept = default;
 
-void options::setDefaults() { *this = options(); }
+void options::setDefaults() {
+    *this = options();
+}
 
 options::options() {
     defaultWad = "quake.wad";
@@ -245,9 +248,9 @@ std::string floatToText(float value, std::size_t bufferSize) {
     std::string text;
     for (int decimals = 6; decimals >= 0; --decimals) {
         char digits[64];
-        const auto [end, ec] = std::to_chars(digits, digits + sizeof digits,
-                                             static_cast<double>(value), std::chars_format::fixed,
-                                             decimals);
+        const auto [end, ec] =
+            std::to_chars(digits, digits + sizeof digits, static_cast<double>(value),
+                          std::chars_format::fixed, decimals);
         text.assign(digits, ec == std::errc() ? end : digits);
         if (text.find('.') != std::string::npos) {
             while (text.back() == '0')
@@ -288,8 +291,8 @@ float textToFloat(std::string_view text) {
         // Too large becomes infinite, too small zero, as the C library's conversion does.
         const std::string_view number(first, static_cast<std::size_t>(ptr - first));
         const std::size_t e = number.find_first_of("eE");
-        const bool tiny = e != std::string_view::npos && e + 1 < number.size() &&
-                          number[e + 1] == '-';
+        const bool tiny =
+            e != std::string_view::npos && e + 1 < number.size() && number[e + 1] == '-';
         v = tiny ? 0.0 : std::numeric_limits<double>::infinity();
     }
     if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max())
@@ -326,9 +329,13 @@ uint32_t textureSideFor(uint32_t maxTextureSize) {
     return side;
 }
 
-uint32_t largerTextureSide(uint32_t side) { return side < 1024 ? side * 2 : side; }
+uint32_t largerTextureSide(uint32_t side) {
+    return side < 1024 ? side * 2 : side;
+}
 
-uint32_t smallerTextureSide(uint32_t side) { return side > 8 ? side / 2 : side; }
+uint32_t smallerTextureSide(uint32_t side) {
+    return side > 8 ? side / 2 : side;
+}
 
 std::string withoutTrailingSeparator(std::string_view folder) {
     if (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/'))

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 namespace {
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Splits off the first level of a backslash path; `rest` keeps what follows.
 std::string_view firstLevel(std::string_view& rest) {
@@ -17,8 +19,8 @@ std::string_view firstLevel(std::string_view& rest) {
 } // namespace
 
 bool sameSettingsName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return lower(x) == lower(y); });
 }
 
 const settingsValue* settingsKey::findValue(std::string_view valueName) const {
@@ -120,9 +122,8 @@ settingsKey& settingsKey::createSubkey(std::string_view path) {
 }
 
 bool settingsKey::deleteSubkey(std::string_view name) {
-    const auto it = std::find_if(subkeys.begin(), subkeys.end(), [&](const auto& k) {
-        return sameSettingsName(k->name(), name);
-    });
+    const auto it = std::find_if(subkeys.begin(), subkeys.end(),
+                                 [&](const auto& k) { return sameSettingsName(k->name(), name); });
     if (it == subkeys.end())
         return false;
     subkeys.erase(it);

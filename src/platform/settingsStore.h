@@ -40,8 +40,7 @@ class settingsKey {
     std::optional<uint32_t> readDword(std::string_view valueName) const;
     // A string fits when its text and terminating zero fit in `bufferSize` bytes; a longer one
     // is not handed out at all, so the field keeps what it held.
-    std::optional<std::string> readString(std::string_view valueName,
-                                          std::size_t bufferSize) const;
+    std::optional<std::string> readString(std::string_view valueName, std::size_t bufferSize) const;
     void writeDword(std::string_view valueName, uint32_t value);
     // Strings end at their first zero byte, as the registry's do.
     void writeString(std::string_view valueName, std::string_view text);

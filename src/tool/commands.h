@@ -11,4 +11,6 @@ using toolArgs = std::vector<std::string>;
 int runCheck(const toolArgs& args, std::ostream& out, std::ostream& err);
 int runInfo(const toolArgs& args, std::ostream& out, std::ostream& err);
 int runSettings(const toolArgs& args, std::ostream& out, std::ostream& err);
+int runPak(const toolArgs& args, std::ostream& out, std::ostream& err);
+int runBsp(const toolArgs& args, std::ostream& out, std::ostream& err);
 int runTool(const toolArgs& args, std::ostream& out, std::ostream& err);

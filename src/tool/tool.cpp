@@ -10,7 +10,9 @@ void usage(std::ostream& err) {
            "  info FILE [--qc FILE] [--wad FILE]\n"
            "      name: value lines about the map\n"
            "  settings [--file FILE] [--set NAME=VALUE]...\n"
-           "      the options as the editor loads them; --set changes and saves values\n";
+           "      the options as the editor loads them; --set changes and saves values\n"
+           "  pak create|list|add|mkdir|extract PAK ...   (pak --help for the forms)\n"
+           "  bsp FILE    the compiled level's header summary\n";
 }
 } // namespace
 
@@ -27,6 +29,10 @@ int runTool(const toolArgs& args, std::ostream& out, std::ostream& err) {
         return runInfo(rest, out, err);
     if (command == "settings")
         return runSettings(rest, out, err);
+    if (command == "pak")
+        return runPak(rest, out, err);
+    if (command == "bsp")
+        return runBsp(rest, out, err);
     if (command == "--help" || command == "help") {
         usage(out);
         return 0;

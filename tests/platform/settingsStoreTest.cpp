@@ -1,5 +1,5 @@
-#include "platform/posix/regFile.h"
 #include "platform/settingsStore.h"
+#include "platform/posix/regFile.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -84,21 +84,20 @@ TEST(settingsKey, subkeysEnumerateInCreationOrderAndDeleteWithTheirSubtree) {
     EXPECT_EQ(store.openKey("A\\C"), nullptr);
 }
 
-const char* const SAMPLE =
-    "\xEF\xBB\xBFREGEDIT4\r\n"
-    "\r\n"
-    "; a comment\r\n"
-    "[HKEY_LOCAL_MACHINE\\Software\\cindral\\0.9]\r\n"
-    "\"Undo Levels\"=dword:0000001E\r\n"
-    "\"Default WAD\"=\"c:\\\\quake\\\\id1\\\\quake.wad\"\r\n"
-    "\"Quote \\\"me\\\"\"=\"two\\nlines\"\r\n"
-    "\"Loose\"=\"c:\\quake\"\r\n"
-    "@=\"default\"\r\n"
-    "\"Binary\"=hex:01,02,\\\r\n"
-    "  03,04\r\n"
-    "\r\n"
-    "[HKEY_LOCAL_MACHINE\\Software\\cindral\\0.9\\boundEntities]\r\n"
-    "\"Num Classnames\"=dword:00000000\r\n";
+const char* const SAMPLE = "\xEF\xBB\xBFREGEDIT4\r\n"
+                           "\r\n"
+                           "; a comment\r\n"
+                           "[HKEY_LOCAL_MACHINE\\Software\\cindral\\0.9]\r\n"
+                           "\"Undo Levels\"=dword:0000001E\r\n"
+                           "\"Default WAD\"=\"c:\\\\quake\\\\id1\\\\quake.wad\"\r\n"
+                           "\"Quote \\\"me\\\"\"=\"two\\nlines\"\r\n"
+                           "\"Loose\"=\"c:\\quake\"\r\n"
+                           "@=\"default\"\r\n"
+                           "\"Binary\"=hex:01,02,\\\r\n"
+                           "  03,04\r\n"
+                           "\r\n"
+                           "[HKEY_LOCAL_MACHINE\\Software\\cindral\\0.9\\boundEntities]\r\n"
+                           "\"Num Classnames\"=dword:00000000\r\n";
 
 TEST(regText, readsAWindowsRegistryExport) {
     memorySettingsStore store;
@@ -154,8 +153,8 @@ TEST(regText, skipsWhatItCannotUnderstandAndReadsOn) {
     for (const auto& [bad, problems] : cases) {
         SCOPED_TRACE(bad);
         memorySettingsStore store;
-        const std::string text = std::string("REGEDIT4\n\n\"Outside\"=dword:1\n") + bad +
-                                 "[A\\B]\n\"Kept\"=dword:2\n";
+        const std::string text =
+            std::string("REGEDIT4\n\n\"Outside\"=dword:1\n") + bad + "[A\\B]\n\"Kept\"=dword:2\n";
         const regReadReport report = readRegText(text, store.root());
         EXPECT_EQ(report.problemCount, 1 + problems); // 1: the value before any key
         ASSERT_NE(store.openKey("A\\B"), nullptr);
@@ -193,9 +192,13 @@ TEST(regFileSettingsStore, keepsTheSettingsInAFileUnderXdgConfigHome) {
     tempFolder dir;
     ::setenv("XDG_CONFIG_HOME", dir.path.c_str(), 1);
     EXPECT_EQ(defaultSettingsPath(), dir.path + "/cindral/registry.reg");
-    ::setenv("XDG_CONFIG_HOME", "relative/folder", 1); // not absolute: ignored
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
     ::setenv("HOME", dir.path.c_str(), 1);
-    EXPECT_EQ(defaultSettingsPath(), dir.path + "/.config/cindral/registry.reg");
+    for (const char* ignored : {"relative/folder", ""}) {
+        ::setenv("XDG_CONFIG_HOME", ignored, 1);
+        EXPECT_EQ(defaultSettingsPath(), dir.path + "/.config/cindral/registry.reg");
+    }
+    ::setenv("HOME", home.c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", dir.path.c_str(), 1);
 
     {
@@ -210,8 +213,9 @@ TEST(regFileSettingsStore, keepsTheSettingsInAFileUnderXdgConfigHome) {
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     regFileSettingsStore reopened(defaultSettingsPath());
     EXPECT_TRUE(reopened.existed());
-    EXPECT_EQ(reopened.openKey("HKEY_LOCAL_MACHINE\\Software\\cindral\\0.9")->readDword("Undo Levels"),
-              7u);
+    EXPECT_EQ(
+        reopened.openKey("HKEY_LOCAL_MACHINE\\Software\\cindral\\0.9")->readDword("Undo Levels"),
+        7u);
 }
 
 TEST(regFileSettingsStore, neverReplacesAFileItCouldNotRead) {

@@ -17,7 +17,9 @@ constexpr std::size_t MAX_FILE_SIZE = 16u << 20;
 // Problems kept word for word; further ones are only counted.
 constexpr std::size_t MAX_PROBLEMS_KEPT = 20;
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
 
 std::string_view trimmed(std::string_view s) {
     while (!s.empty() && isBlank(s.front()))

@@ -22,7 +22,7 @@
 std::string defaultSettingsPath();
 
 struct regReadReport {
-    bool header = false;       // the text began with "REGEDIT4" (or the version 5 header)
+    bool header = false; // the text began with "REGEDIT4" (or the version 5 header)
     std::size_t problemCount = 0;
     std::vector<std::string> problems; // "line N: what" for the first few lines not understood
 };
