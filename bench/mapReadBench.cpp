@@ -3,7 +3,8 @@
 //
 // Maps are opened from memory: the text is handed to the file buffer outside the timed region,
 // so the figures do not depend on the disk or the page cache. Apart from that an open is what
-// openMapFile does: read steps until the load is done, then class resolution.
+// openMapFile does: read steps until the load is done, then class resolution. Rates are taken
+// over CPU time, which a busy machine disturbs less than the wall clock.
 
 #include "app/resources.h"
 #include "document/entityClass.h"
@@ -86,11 +87,19 @@ std::unique_ptr<mapEntity> openText(fileBuffer& file, applicationResources& reso
     return document;
 }
 
-void openMap(benchmark::State& state, const std::string& text) {
+// `reopen`: one untimed open and close first, so the heap already holds the pages the document
+// needs. Without it the first open pays for touching fresh memory, which on a large map costs as
+// much as the reading itself; with it the figure is that of the parsing and building alone, as
+// when a running editor opens a map again.
+void openMap(benchmark::State& state, const std::string& text, bool reopen = false) {
     silentPrompts quiet;
     applicationResources resources;
     resources.useEmptyDefaults();
     fileBuffer file;
+    if (reopen) {
+        file.openText(text);
+        openText(file, resources).reset();
+    }
     std::size_t brushes = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -111,18 +120,19 @@ void openMap(benchmark::State& state, const std::string& text) {
     state.counters["brushes/s"] =
         benchmark::Counter(static_cast<double>(brushes) * iterations, benchmark::Counter::kIsRate);
     state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
-    state.counters["messages"] = static_cast<double>(quiet.messages) / iterations;
+    state.counters["messages"] =
+        static_cast<double>(quiet.messages) / (iterations + (reopen ? 1 : 0));
 }
 
 void BM_OpenSyntheticMap(benchmark::State& state) {
     openMap(state, syntheticText(static_cast<int>(state.range(0))));
 }
-BENCHMARK(BM_OpenSyntheticMap)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_OpenSyntheticMap)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_ReopenSyntheticMap(benchmark::State& state) {
+    openMap(state, syntheticText(static_cast<int>(state.range(0))), true);
+}
+BENCHMARK(BM_ReopenSyntheticMap)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_OpenCorpusMap(benchmark::State& state) {
     const std::string& text = corpusText("lq_e2m2_standard.map");
@@ -133,7 +143,7 @@ void BM_OpenCorpusMap(benchmark::State& state) {
     }
     openMap(state, text);
 }
-BENCHMARK(BM_OpenCorpusMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenCorpusMap)->Unit(benchmark::kMillisecond);
 
 // The tokenizer over the 100,000-brush map: words as the face reader takes them, and tokens as
 // the QC reader takes them.

@@ -18,9 +18,10 @@ using ivec3 = std::array<long long, 3>;
 using ivec2 = std::array<long long, 2>;
 
 constexpr long long WORLD_EXTENT = 8000;
-// Brushes with slanted planes stay this close to the origin. A face's polygon starts as a square
-// of half-size 8192 centred on the point of its plane nearest the origin; a vertex within this
-// distance of the origin lies inside that square for every plane through it.
+// Brushes with slanted planes are centred this close to the origin. A face's polygon starts as a
+// square of half-size 8192 centred on the point of its plane nearest the origin; a vertex farther
+// than that from the origin could fall outside the square of a slanted plane through it. With
+// at most some 400 units from centre to corner, every vertex of these brushes stays inside.
 constexpr long long SLANTED_RADIUS = 7000;
 
 constexpr std::array<std::string_view, 24> wallTextures = {
@@ -100,7 +101,7 @@ shape cuboid(const ivec3& lo, const ivec3& hi) {
     shape s;
     for (int k = 0; k < 3; ++k)
         s.inside[k] = (static_cast<double>(lo[k]) + static_cast<double>(hi[k])) / 2;
-    // The three corners of each side, in the order the classic maps write them.
+    // Three corners of each side; orientOutwards puts them in the order the reader expects.
     for (int axis = 0; axis < 3; ++axis) {
         const int a = (axis + 1) % 3;
         const int b = (axis + 2) % 3;
@@ -116,8 +117,8 @@ shape cuboid(const ivec3& lo, const ivec3& hi) {
     return s;
 }
 
-// A strictly convex polygon (counter-clockwise, no vertex closer than a unit to the line of its
-// neighbours) extruded across `axis` from w0 to w1.
+// A strictly convex polygon (no vertex closer than a unit to the line of its neighbours; either
+// winding) extruded across `axis` from w0 to w1.
 shape prism(const std::vector<ivec2>& polygon, int axis, long long w0, long long w1) {
     shape s;
     double u = 0, v = 0;
@@ -235,8 +236,8 @@ void generator::writeBrush(shape s, std::string_view textureName) {
             writeInt(rnd.percent(70) ? 0 : rnd.onGrid(90, 270, 90));
         }
         static constexpr std::array<std::string_view, 4> scales = {
-            " 1.000000 1.000000\n", " 1.000000 1.000000\n", " 0.500000 0.500000\n",
-            " 2.000000 1.000000\n"};
+            " 1.000000 1.000000\n", " 0.500000 0.500000\n", " 2.000000 1.000000\n",
+            " 1.000000 2.000000\n"};
         out += rnd.percent(85) ? scales[0] : scales[static_cast<std::size_t>(rnd.between(1, 3))];
     }
     out += "}\n";
@@ -447,7 +448,7 @@ std::string generator::run(int brushes) {
     const int pointEntities = std::max(1, brushes / 20);
 
     out.clear();
-    out.reserve(static_cast<std::size_t>(brushes) * 600 + 4096);
+    out.reserve(static_cast<std::size_t>(brushes) * 640 + 4096);
     out += "{\n";
     writeKey("classname", "worldspawn");
     writeKey("wad", "gfx/base.wad");

@@ -4,6 +4,7 @@
 #include "geometry/brushBuild.h"
 #include "platform/userPrompts.h"
 
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -61,6 +62,11 @@ bool scanLong(std::string_view text, long long& out) {
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 } // namespace
+
+uint64_t newSerialNumber() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
@@ -125,6 +131,8 @@ face* brush::appendFace(std::unique_ptr<face> f) {
     if (faces.size() >= MAXFACES)
         return nullptr;
     f->owner = this;
+    if (faces.empty())
+        faces.reserve(8); // most brushes have 6 to 8 faces: one allocation instead of four
     faces.push_back(std::move(f));
     return faces.back().get();
 }
@@ -199,6 +207,17 @@ void entity::setKey(std::string_view name, std::string_view value) {
     addKey(name, value);
     if (keys.size() != before)
         updateFieldFromKey(name, value);
+}
+
+void entity::setKeyInPlace(std::string_view name, std::string_view value) {
+    for (auto& [k, v] : keys) {
+        if (k == name) {
+            v = value;
+            updateFieldFromKey(name, value);
+            return;
+        }
+    }
+    setKey(name, value);
 }
 
 void entity::updateFieldFromKey(std::string_view name, std::string_view value) {

@@ -21,6 +21,9 @@ class entityClass;
 class entityClassList;
 class fileBuffer;
 
+// The next entity serial number (see entity::serialNumber).
+uint64_t newSerialNumber();
+
 // At most MAXKEYS - 1 keys per entity.
 constexpr int MAXKEYS = 250;
 // A brush holds at most this many faces.
@@ -39,6 +42,14 @@ constexpr uint32_t invalidCharShown = 8;
 constexpr uint32_t endOfFileShown = 16; // end of file met inside an entity or brush
 constexpr uint32_t badPointShown = 32;  // a face point without its brackets
 constexpr uint32_t badNumberShown = 64; // a number that is not one, or is out of range
+constexpr uint32_t tooDeepShown = 128;  // blocks nested deeper than MAX_NESTING
+} // namespace readFlags
+
+// Blocks nested deeper than this are left out when reading: real maps nest a handful of levels
+// (layer, group, entity, brush), and every walk of the tree recurses once per level.
+constexpr int MAX_NESTING = 64;
+
+namespace readFlags {
 } // namespace readFlags
 
 struct face {
@@ -115,6 +126,9 @@ class entity : public listBase {
     int displayList = -1;
 
     bool hasOrigin() const { return origin[0] != NO_ORIGIN; }
+    // A number no other entity of this run has had. Undo records that keep a pointer into the map
+    // check it before trusting the pointer: a freed entity's address can be reused by a new one.
+    uint64_t serialNumber() const { return serial; }
 
     brush& getBrush() { return brushPart; }
     const brush& getBrush() const { return brushPart; }
@@ -133,6 +147,9 @@ class entity : public listBase {
     // Replaces the key named exactly `name` (it moves to the end) and updates origin, angle,
     // flags or class when the name is one of those keys.
     void setKey(std::string_view name, std::string_view value);
+    // Like setKey, but a key named exactly `name` keeps its place in the key order (the writers
+    // refresh the worldspawn's keys this way, so saving a saved map gives the same file).
+    void setKeyInPlace(std::string_view name, std::string_view value);
     void removeKeyAt(int index);
     // Frees all keys and children and releases the renderer caches.
     void clearKeys();
@@ -182,7 +199,9 @@ class entity : public listBase {
     const entityClassList& classListForLookup() const;
     void readKeyPair(fileBuffer& file, std::string_view& name, std::string_view& value);
     // The body reader; `closedByBrace` tells whether it ended at a "}" rather than end of file.
-    uint32_t readBody(fileBuffer& file, const wadList& wads, uint32_t flags, bool& closedByBrace);
+    // `depth` counts the blocks this one is nested in.
+    uint32_t readBody(fileBuffer& file, const wadList& wads, uint32_t flags, bool& closedByBrace,
+                      int depth = 0);
 
   private:
     void addKey(std::string_view name, std::string_view value);
@@ -190,6 +209,7 @@ class entity : public listBase {
 
     brush brushPart;
     linkedList<entity> entitylist{this};
+    uint64_t serial = newSerialNumber();
     std::vector<std::pair<std::string, std::string>> keys;
     entityClass* cls = nullptr;
 };

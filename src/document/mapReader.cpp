@@ -156,6 +156,31 @@ bool readPoint(fileBuffer& file, uint32_t& flags, vec3& p) {
     return ok;
 }
 
+// Consumes a block (its opening brace already read) with everything nested in it, quoted
+// text and comments included, and reports it once per step.
+uint32_t skipTooDeepBlock(fileBuffer& file, uint32_t flags) {
+    if (!(flags & readFlags::tooDeepShown)) {
+        parseError(formatText("Entities nested more than %d deep were found at line:%lu. They were "
+                              "left out.\n\nCindral will attempt to read the rest, but some data "
+                              "may be lost!",
+                              MAX_NESTING, file.lineNumber()));
+        flags |= readFlags::tooDeepShown;
+    }
+    std::size_t open = 1;
+    while (open > 0 && !file.atEnd()) {
+        const char c = file.getChar();
+        if (c == '"')
+            file.skipTo('"', true);
+        else if (c == '/' && file.peek() == '/')
+            file.skipLine();
+        else if (c == '{')
+            ++open;
+        else if (c == '}')
+            --open;
+    }
+    return flags;
+}
+
 } // namespace
 
 uint32_t readFaces(brush& b, fileBuffer& file, const wadList& wads, uint32_t flags) {
@@ -224,7 +249,7 @@ void entity::readKeyPair(fileBuffer& file, std::string_view& name, std::string_v
 }
 
 uint32_t entity::readBody(fileBuffer& file, const wadList& wads, uint32_t flags,
-                          bool& closedByBrace) {
+                          bool& closedByBrace, int depth) {
     closedByBrace = false;
     for (;;) {
         file.skipWhitespace();
@@ -243,8 +268,13 @@ uint32_t entity::readBody(fileBuffer& file, const wadList& wads, uint32_t flags,
             flags = readFaces(brushPart, file, wads, flags);
         } else if (c == '{') {
             file.getChar();
-            entity* child = addChild(std::make_unique<entity>());
-            flags = child->read(file, wads, flags);
+            if (depth + 1 >= MAX_NESTING) {
+                flags = skipTooDeepBlock(file, flags);
+            } else {
+                entity* child = addChild(std::make_unique<entity>());
+                bool childClosed;
+                flags = child->readBody(file, wads, flags, childClosed, depth + 1);
+            }
         } else if (c == '}') {
             file.getChar();
             closedByBrace = true;

@@ -199,3 +199,19 @@ TEST(mapReader, classDefaultFlagsAreForcedOnRead) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(mapReader, blocksNestedTooDeeplyAreLeftOutNotAStackOverflow) {
+    fakePrompts prompts;
+    fakeResources resources;
+    const std::string deep = std::string(100000, '{') + std::string(100000, '}');
+    const auto r = readMapText(worldspawnWith(deep, "{\n\"classname\" \"light\"\n}\n"), resources);
+    const auto texts = prompts.textsWithCaption("Parsing Error");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind("Entities nested more than 64 deep were found at line:3.", 0), 0u);
+    // What follows the deep block is read as usual.
+    EXPECT_EQ(*r.document->getCurrentLayer()->getEntityList().last()->getKey("classname"), "light");
+}
+
+} // namespace
