@@ -12,6 +12,8 @@ for bin in "$dir"/fuzz_*; do
     case $name in
         fuzz_map_reader) [ -d "$corpus/maps" ] && seeds+=("$corpus/maps") ;;
         fuzz_qc_reader) [ -d "$corpus/qc" ] && seeds+=("$corpus/qc") ;;
+        fuzz_wad_reader) [ -d "$corpus/wad" ] && seeds+=("$corpus/wad") ;;
+        fuzz_palette_reader) [ -d "$corpus/pal" ] && seeds+=("$corpus/pal") ;;
         fuzz_pak_reader) [ -d "$corpus/pak" ] && seeds+=("$corpus/pak") ;;
         fuzz_bsp_header) [ -d "$corpus/bsp" ] && seeds+=("$corpus/bsp") ;;
     esac

@@ -4,6 +4,7 @@
 #include "document/fileBuffer.h"
 #include "document/mapEntity.h"
 #include "platform/userPrompts.h"
+#include "textures/wadFile.h"
 
 namespace {
 // "name.ext" of a path, whatever its separators.
@@ -45,9 +46,12 @@ textureArchive* applicationResources::loadWadFile(std::string_view name, bool is
     for (const auto& archive : wadList)
         if (equalsIgnoringCase(fileNamePart(archive->fileName()), fileNamePart(name)))
             return archive.get();
+    auto archive = std::make_unique<wadFile>(textureOptions);
     const std::string found = path.find(name);
-    if (!found.empty()) {
-        wadList.push_back(std::make_unique<placeholderArchive>(std::string(name)));
+    if (!found.empty() && archive->openWithProgress(found)) {
+        // Shared, and written back into maps, by the name the map gave.
+        archive->setFileName(std::string(name));
+        wadList.push_back(std::move(archive));
         return wadList.back().get();
     }
     if (!isDefault && defaultWad) {
@@ -62,8 +66,17 @@ textureArchive* applicationResources::loadWadFile(std::string_view name, bool is
                          formatText("Could not load default wadfile %.*s! Set the default in Options.",
                                     static_cast<int>(name.size()), name.data()),
                          promptButtons::ok, promptIcon::stop);
-    wadList.push_back(std::make_unique<placeholderArchive>(std::string(name)));
+    // Later lookups must still succeed: an archive holding only its placeholder.
+    archive->resetToPlaceholder();
+    wadList.push_back(std::move(archive));
     return wadList.back().get();
+}
+
+void applicationResources::setTextureSettings(const textureSettings& settings) {
+    textureOptions = settings;
+    for (const auto& archive : wadList)
+        if (auto* wad = dynamic_cast<wadFile*>(archive.get()))
+            wad->applySettings(settings);
 }
 
 entityClassList* applicationResources::loadQcFile(std::string_view name, bool isDefault) {

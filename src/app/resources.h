@@ -5,6 +5,7 @@
 
 #include "app/searchPath.h"
 #include "document/resourceProvider.h"
+#include "textures/textureSettings.h"
 
 #include <functional>
 #include <memory>
@@ -26,12 +27,17 @@ class applicationResources : public resourceProvider {
     textureArchive* loadWadFile(std::string_view name, bool isDefault) override;
     entityClassList* loadQcFile(std::string_view name, bool isDefault) override;
 
+    // The cache settings of every archive, loaded and to come (an options change).
+    void setTextureSettings(const textureSettings& settings);
+    const textureSettings& getTextureSettings() const { return textureOptions; }
+
     textureArchive* defaultWadFile() const { return defaultWad; }
     entityClassList* defaultClassList() const { return defaultClasses; }
     searchPath& getSearchPath() { return path; }
 
   private:
     searchPath path;
+    textureSettings textureOptions;
     std::vector<std::unique_ptr<textureArchive>> wadList;
     std::vector<std::unique_ptr<entityClassList>> qcList;
     textureArchive* defaultWad = nullptr;

@@ -14,6 +14,7 @@
 
 class entity;
 class fileBuffer;
+class mapWriter;
 
 // The kinds the special classes answer (normal classes are kind 1, like embed).
 enum class classKind : int {
@@ -69,6 +70,11 @@ class entityClass : public listBase {
     virtual vec3 brushMins(const entity& e) const;
     virtual vec3 brushMaxs(const entity& e) const;
     virtual classKind kind() const { return classKind::normal; }
+    // How an entity of the class comes out in a .map file: what it puts inside the enclosing
+    // block (the world's or its game entity's), and the top-level blocks it writes. Defined
+    // with the writer (mapWriter.cpp).
+    virtual void writeMapInner(const entity& e, mapWriter& out) const;
+    virtual void writeMapOuter(const entity& e, mapWriter& out) const;
 
   protected:
     std::string name;

@@ -70,6 +70,29 @@ class mapEntity : public entity {
 
     undoTool& getUndo() { return *undo; }
 
+    // Undoable editing (undoRecording.cpp). Each call begins a step of the undo store, which
+    // clears the redo data, and marks the map modified.
+    //
+    // Replaces `e` in the tree by a deep copy (at the end of e's list) and keeps `e` in the step;
+    // answers the copy, which is what the caller edits. None when `e` is not in the map.
+    entity* prepareModify(entity* e);
+    // The same for every selected entity; each copy takes its entity's place in the selection.
+    undoTool::stepIndex prepareModifySelection();
+    // The same for every entity that owns marked vertices; the vertex records follow the copies.
+    undoTool::stepIndex prepareModifyMarked();
+    // `e`, in the map, was put there by the edit. The record and delete calls begin no step when
+    // none of their entities is in the map.
+    void recordAddition(entity* e);
+    void recordAdditionOfSelection();
+    // Takes the entities out of the tree into the step; they and their subtrees leave the
+    // selection and the marked vertices.
+    void recordDeletion(entity* e);
+    void recordDeletions(const std::vector<entity*>& entities);
+    void recordDeletionOfSelection();
+    // The undo store's undo and redo on this document; false when there was nothing to do.
+    bool undoStep();
+    bool redoStep();
+
     uint16_t entitiesRead = 0;
     uint8_t viewFlags = viewFlag::grid | viewFlag::snap | viewFlag::snapAngles;
     std::vector<markedVertex> markedVertices;

@@ -75,6 +75,9 @@ class templateInstanceEntityClass : public entityClass {
     vec3 boxMins(const entity& e, bool childrenOnlyWhenClosed) const override;
     vec3 boxMaxs(const entity& e, bool childrenOnlyWhenClosed) const override;
     classKind kind() const override { return classKind::templateInstance; }
+    // Written as its template placed at the instance (mapWriter.cpp).
+    void writeMapInner(const entity& e, mapWriter& out) const override;
+    void writeMapOuter(const entity& e, mapWriter& out) const override;
 };
 
 // A template definition is drawn and editable only while it is opened.
@@ -88,6 +91,9 @@ class templateClassEntityClass : public entityClass {
     bool isVisible(const entity& e) const override { return !isClosedGroup(e); }
     bool isEnabled(const entity& e) const override { return !isClosedGroup(e); }
     classKind kind() const override { return classKind::templateClass; }
+    // A template definition is never written to a .map file: only its placed copies are.
+    void writeMapInner(const entity&, mapWriter&) const override {}
+    void writeMapOuter(const entity&, mapWriter&) const override {}
 };
 
 // The box of an instance's template placed at the instance. The template code installs the

@@ -1,10 +1,100 @@
 #pragma once
-// The document's undo store. Its steps arrive with the editing operations; the document already
-// owns one so that every document has its store from creation on.
+// The document's undo store. Each step records the entities an edit took out of the map and the
+// entities it put in; undo swaps them back and redo re-applies the last undo. Edits never change
+// in place an entity that must come back: it is replaced in the tree by a deep copy, the copy is
+// edited, and the untouched entity goes into the step.
+//
+// An entity comes back into the list it was taken from, at the index it had, when that parent is
+// still in the map, and into the current layer only when it is not: a brush taken out of a door
+// returns into the door. The store frees only what it holds outside the map. The pointers it keeps
+// into the map (what a step put in, the parents to restore into) are trusted only once the
+// entity has been found in the map with the same serial number, so an entity that other code has
+// freed meanwhile is never touched.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+class entity;
+class mapEntity;
+
+// Where an entity stood: its parent and its index in the parent's child list.
+struct treePlace {
+    const entity* parent = nullptr;
+    uint64_t parentSerial = 0;
+    std::size_t index = 0;
+};
+
+// The place of `e` in its parent's list (no parent: an empty place).
+treePlace placeOf(const entity& e);
 
 class undoTool {
   public:
-    undoTool() = default;
+    // A step is named by its index among the steps, valid until the next step begins.
+    using stepIndex = uint16_t;
+    // Step indexes are 16-bit: no more steps than this are kept.
+    static constexpr uint32_t MAX_LEVELS = 65535;
+
+    // Keeps `levels` steps (at least 1, at most MAX_LEVELS).
+    explicit undoTool(uint32_t levels = 30);
+    ~undoTool();
     undoTool(const undoTool&) = delete;
     undoTool& operator=(const undoTool&) = delete;
+
+    uint32_t getLevels() const { return levels; }
+
+    // Starts a step, dropping the oldest (with the entities it holds) when `levels` are kept
+    // already; with `clearRedo` the redo data goes first.
+    stepIndex beginStep(bool clearRedo);
+    // `e`, already taken out of the map from `from`, belongs to the step from now on.
+    void recordRemoved(stepIndex step, std::unique_ptr<entity> e, const treePlace& from);
+    // `e`, in the map, was put there by the step.
+    void recordAdded(stepIndex step, entity* e);
+    // Drops `e` from what the step put in (an entity the same operation made and deleted again).
+    void forgetAdded(stepIndex step, const entity* e);
+
+    std::size_t stepCount() const { return steps.size(); }
+    bool canRedo() const { return !redoRemove.empty() || !redoAdd.empty(); }
+
+    // Undoes the last step on `document`; false when there is none.
+    bool undo(mapEntity& document);
+    // Re-applies the last undo as a new step; false when there is nothing to redo.
+    bool redo(mapEntity& document);
+
+    // Keeps at most `levels` steps from now on, dropping the oldest.
+    void trim(uint32_t newLevels);
+    // Deletes what the last undo took out and forgets what it put back.
+    void discardRedo();
+
+    // What a step holds (tests and memory figures).
+    std::size_t removedCount(stepIndex step) const;
+    std::size_t addedCount(stepIndex step) const;
+    // Entities held outside the map, subtrees counted.
+    std::size_t heldEntities() const;
+
+  private:
+    struct removedEntry {
+        std::unique_ptr<entity> e;
+        treePlace from;
+    };
+    struct addedEntry {
+        entity* e = nullptr;
+        uint64_t serial = 0;
+    };
+    struct step {
+        std::vector<removedEntry> removed; // in the order taken out
+        std::vector<addedEntry> added;     // in the order put in
+    };
+
+    step* stepAt(stepIndex index);
+    const step* stepAt(stepIndex index) const;
+
+    std::deque<step> steps; // oldest first
+    // After an undo: what it put back, in the order redo takes them out again.
+    std::vector<addedEntry> redoRemove;
+    // After an undo: what it took out, in the order taken, each with the place it had.
+    std::vector<removedEntry> redoAdd;
+    uint32_t levels;
 };

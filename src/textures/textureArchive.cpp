@@ -1,8 +1,13 @@
 #include "textures/textureArchive.h"
 
 texture* unresolvedTexture() {
-    static texture badText("BADTEXT");
-    return &badText;
+    static texture* badText = [] {
+        static texture t;
+        const pixelBuffer pattern = checkerboard(255);
+        t.buildInMemory("BADTEXT", pattern->data(), PATTERN_SIZE, PATTERN_SIZE);
+        return &t;
+    }();
+    return badText;
 }
 
 texture* resolveTexture(const wadList& wads, std::string_view name) {

@@ -2,16 +2,11 @@
 // What the document model needs of a texture archive: a name lookup that never fails. The WAD2
 // archives implement it; until an archive is loaded, names resolve to a shared placeholder.
 
+#include "textures/texture.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-class texture {
-  public:
-    explicit texture(std::string name) : name(std::move(name)) {}
-    virtual ~texture() = default;
-    std::string name;
-};
 
 class textureArchive {
   public:
@@ -36,9 +31,9 @@ texture* resolveTexture(const wadList& wads, std::string_view name);
 // True when `t` is the placeholder of any archive of `wads`.
 bool isPlaceholderIn(const wadList& wads, const texture* t);
 
-// An archive that knows no texture: it stands for a named archive until archives can be read.
+// An archive that knows no texture, for programs and tests that read maps without archives.
 // Its placeholder is the shared unresolved texture, which no archive claims, so the map check
-// does not call every face's texture unknown before real archives exist.
+// does not call every face's texture unknown when no archive was asked for.
 class placeholderArchive : public textureArchive {
   public:
     explicit placeholderArchive(std::string name) : name(std::move(name)) {}

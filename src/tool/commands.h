@@ -8,9 +8,16 @@
 
 using toolArgs = std::vector<std::string>;
 
+class mapEntity;
+// The faces of `document` whose texture none of its archives holds.
+std::size_t countUnknownTextures(const mapEntity& document);
+
 int runCheck(const toolArgs& args, std::ostream& out, std::ostream& err);
+int runConvert(const toolArgs& args, std::ostream& out, std::ostream& err);
 int runInfo(const toolArgs& args, std::ostream& out, std::ostream& err);
 int runSettings(const toolArgs& args, std::ostream& out, std::ostream& err);
 int runPak(const toolArgs& args, std::ostream& out, std::ostream& err);
+int runPrim(const toolArgs& args, std::ostream& out, std::ostream& err);
 int runBsp(const toolArgs& args, std::ostream& out, std::ostream& err);
+int runWad(const toolArgs& args, std::ostream& out, std::ostream& err);
 int runTool(const toolArgs& args, std::ostream& out, std::ostream& err);

@@ -1,3 +1,6 @@
+#include "app/textureSetup.h"
+#include "archives/brushDensity.h"
+#include "archives/memoryAnalysis.h"
 #include "document/entityClass.h"
 #include "tool/toolCommon.h"
 
@@ -27,9 +30,11 @@ void count(const entity& e, bool isDocument, mapCounts& c) {
 } // namespace
 
 int runInfo(const toolArgs& args, std::ostream& out, std::ostream& err) {
-    const parsedArgs a = parseArgs(args, {"--qc", "--wad"}, {});
+    const parsedArgs a = parseArgs(args, {"--qc", "--wad"}, {"--density", "--memory"});
     if (!a.error.empty() || a.positional.size() != 1) {
-        err << (a.error.empty() ? "usage: cindral-tool info FILE [--qc FILE] [--wad FILE]" : a.error)
+        err << (a.error.empty() ? "usage: cindral-tool info FILE [--qc FILE] [--wad FILE] "
+                                  "[--density] [--memory]"
+                                : a.error)
             << "\n";
         return 2;
     }
@@ -50,5 +55,19 @@ int runInfo(const toolArgs& args, std::ostream& out, std::ostream& err) {
     out << "classes: " << document->getClassList()->count() << "\n";
     const std::string* message = document->getKey("message");
     out << "message: " << (message ? *message : std::string()) << "\n";
+    out << "unknown textures: " << countUnknownTextures(*document) << "\n";
+    if (a.has("--density"))
+        for (const std::string& line : densityReportLines(analyseDensity(*document)))
+            out << line << "\n";
+    if (a.has("--memory")) {
+        const wadList& wads = document->getWads();
+        const memoryReport memory = analyseMemory(
+            {document.get()}, std::vector<const textureArchive*>(wads.begin(), wads.end()));
+        for (const std::string& line : memory.mapLines())
+            out << "memory: " << line << "\n";
+        for (const std::string& line : memory.archiveLines())
+            out << "memory: " << line << "\n";
+        out << "memory: Total " << memory.totalText() << " bytes\n";
+    }
     return 0;
 }

@@ -7,12 +7,18 @@ void usage(std::ostream& err) {
     err << "usage: cindral-tool COMMAND ...\n"
            "  check FILE [--strict] [--qc FILE] [--wad FILE]\n"
            "      every parse message and map error, one per line; status 1 when there is any\n"
+           "  convert IN OUT [--visible-only] [--qc FILE] [--wad FILE]\n"
+           "      writes IN (.map or .xmp) as OUT in the format OUT's name selects, as Save As does\n"
            "  info FILE [--qc FILE] [--wad FILE]\n"
            "      name: value lines about the map\n"
            "  settings [--file FILE] [--set NAME=VALUE]...\n"
            "      the options as the editor loads them; --set changes and saves values\n"
            "  pak create|list|add|mkdir|extract PAK ...   (pak --help for the forms)\n"
-           "  bsp FILE    the compiled level's header summary\n";
+           "  prim KIND X Y Z DX DY DZ [--sides N] [--strips N] [--texture NAME] [--map]\n"
+           "      one primitive brush (cuboid, wedge, column, pyramid, sphere, hemisphere)\n"
+           "      as map text\n"
+           "  bsp FILE    the compiled level's header summary\n"
+           "  wad list|extract|insert|remove|rename ARCHIVE ...   (wad --help for the forms)\n";
 }
 } // namespace
 
@@ -25,6 +31,8 @@ int runTool(const toolArgs& args, std::ostream& out, std::ostream& err) {
     const toolArgs rest(args.begin() + 1, args.end());
     if (command == "check")
         return runCheck(rest, out, err);
+    if (command == "convert")
+        return runConvert(rest, out, err);
     if (command == "info")
         return runInfo(rest, out, err);
     if (command == "settings")
@@ -33,6 +41,10 @@ int runTool(const toolArgs& args, std::ostream& out, std::ostream& err) {
         return runPak(rest, out, err);
     if (command == "bsp")
         return runBsp(rest, out, err);
+    if (command == "prim")
+        return runPrim(rest, out, err);
+    if (command == "wad")
+        return runWad(rest, out, err);
     if (command == "--help" || command == "help") {
         usage(out);
         return 0;

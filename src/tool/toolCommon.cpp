@@ -1,5 +1,6 @@
 #include "tool/toolCommon.h"
 
+#include "app/textureSetup.h"
 #include "platform/posix/consolePrompts.h"
 
 #include <algorithm>
@@ -54,6 +55,8 @@ parsedArgs parseArgs(const toolArgs& args, const std::vector<std::string>& value
 
 std::unique_ptr<mapEntity> openForTool(const std::string& path, const parsedArgs& args,
                                        applicationResources& resources) {
+    // The shipped default archive and palette are found as the editor finds them.
+    resources.getSearchPath().addSearchDirectory(shippedAssetsDirectory());
     const auto qc = args.value("--qc");
     const auto wad = args.value("--wad");
     resources.loadDefaults(wad ? *wad : std::string(), qc ? *qc : std::string());

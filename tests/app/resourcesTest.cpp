@@ -55,7 +55,8 @@ TEST_F(resourcesFixture, searchPathKeepsNinePrefixesTheLastOneOverwritten) {
 
 TEST_F(resourcesFixture, archivesAreSharedByNameAndExtensionWhateverTheFolder) {
     fakePrompts prompts;
-    touch("base.wad");
+    // An empty archive: "WAD2", no entries, the directory right after the header.
+    touch("base.wad", std::string("WAD2\0\0\0\0\x0c\0\0\0", 12));
     applicationResources resources;
     resources.useEmptyDefaults();
     resources.getSearchPath().addSearchDirectory(dir + "/");
