@@ -17,5 +17,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
     ctest --test-dir build/asan -j "$(nproc)" --output-on-failure
 
 echo "== fuzz smoke run"
-CC=clang CXX=clang++ cindral_build build/fuzz -DCINDRAL_FUZZ=ON -DCINDRAL_TESTS=OFF -DCINDRAL_BENCH=OFF
+fuzzers=$(cd fuzz && ls fuzz_*.cpp | sed 's/\.cpp$//' | tr '\n' ' ')
+CC=clang CXX=clang++ CINDRAL_TARGETS="$fuzzers" \
+    cindral_build build/fuzz -DCINDRAL_FUZZ=ON -DCINDRAL_TESTS=OFF -DCINDRAL_BENCH=OFF
 scripts/fuzz-smoke.sh build/fuzz "${CINDRAL_FUZZ_SECONDS:-5}"

@@ -20,9 +20,17 @@ cindral_install_packages() {
 }
 
 # cindral_build DIR [cmake options...]
+# Optimised as the benchmarks are measured (-O2), without debug information: it halves the
+# compile time on a two-core machine. CINDRAL_TARGETS limits what is built.
 cindral_build() {
     local dir=$1
     shift
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    cmake --build "$dir" -j "$(nproc)"
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+        "$@" >/dev/null
+    if [ -n "${CINDRAL_TARGETS:-}" ]; then
+        # shellcheck disable=SC2086
+        cmake --build "$dir" -j "$(nproc)" --target $CINDRAL_TARGETS
+    else
+        cmake --build "$dir" -j "$(nproc)"
+    fi
 }
