@@ -1,5 +1,7 @@
 #include "app/textureSetup.h"
 
+#include "archives/gamePalette.h"
+
 #include "app/options.h"
 #include "app/searchPath.h"
 #include "textures/palette.h"
@@ -62,5 +64,12 @@ textureSettings textureSettingsFrom(const options& o) {
 }
 
 bool applyPalette(const searchPath& path, const options& o) {
-    return reloadPalette(path.prefixes(), {o.gammaRed, o.gammaGreen, o.gammaBlue});
+    const gammaSettings gamma{o.gammaRed, o.gammaGreen, o.gammaBlue};
+    // With the game installed its own palette gives the true colours, loose or inside pak0.pak.
+    const std::string game = readGamePaletteBytes(o.quakeDirectory);
+    if (game.size() == BINARY_PALETTE_SIZE) {
+        setGamePalette(parsePalette(game, gamma));
+        return true;
+    }
+    return reloadPalette(path.prefixes(), gamma);
 }

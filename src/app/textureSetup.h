@@ -23,6 +23,7 @@ void addStartupSearchDirectories(searchPath& path, const options& o);
 // The texture settings of `o`: cache size, size limit, flat colour rule and the three gammas.
 textureSettings textureSettingsFrom(const options& o);
 
-// Loads the palette (prefix by prefix of `path`, the gammas of `o`); the message and a grey
+// Loads the palette: the installed game's gfx/palette.lmp when the Quake directory holds one,
+// otherwise "quake.pal" prefix by prefix of `path` (the gammas of `o`); the message and a grey
 // palette when no prefix holds "quake.pal". Answers whether it was found.
 bool applyPalette(const searchPath& path, const options& o);

@@ -10,7 +10,9 @@
 #include "tool/commands.h"
 #include "wadFixtures.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <regex>
 #include <set>
 
@@ -113,6 +115,32 @@ TEST(shippedAssets, aFirstStartFindsTheDefaultArchiveAndThePalette) {
     EXPECT_GE(wad->textureCount(), 30u);
     EXPECT_EQ(wad->fileName(), "quake.wad");
     EXPECT_EQ(wad->capacity(), textureSettingsFrom(defaults).textureCacheSize);
+}
+
+} // namespace
+
+namespace {
+
+TEST(shippedAssets, anInstalledGamesPaletteComesFirst) {
+    fakePrompts prompts;
+    const std::filesystem::path game =
+        std::filesystem::temp_directory_path() / ("cindral-game-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(game / "id1" / "gfx");
+    std::string bytes(BINARY_PALETTE_SIZE, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7);
+    std::ofstream(game / "id1" / "gfx" / "palette.lmp", std::ios::binary) << bytes;
+
+    options o;
+    o.quakeDirectory = game.string();
+    applicationResources resources;
+    addStartupSearchDirectories(resources.getSearchPath(), o);
+    const palette before = gamePalette();
+    EXPECT_TRUE(applyPalette(resources.getSearchPath(), o));
+    EXPECT_EQ(gamePalette(), parsePalette(bytes, {}));
+    setGamePalette(before);
+    EXPECT_TRUE(prompts.messages.empty());
+    std::filesystem::remove_all(game);
 }
 
 } // namespace
