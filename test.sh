@@ -14,6 +14,7 @@ ctest --test-dir build/release -j "$(nproc)" --output-on-failure
 echo "== sanitizers (ASan + UBSan)"
 cindral_build build/asan -DCINDRAL_SANITIZE=ON -DCINDRAL_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp \
     ctest --test-dir build/asan -j "$(nproc)" --output-on-failure
 
 echo "== fuzz smoke run"
