@@ -1,6 +1,6 @@
 #include "document/entityClass.h"
 
-#include "document/specialClasses.h"
+#include "document/builtinClasses.h"
 
 #include <algorithm>
 #include <map>

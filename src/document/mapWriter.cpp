@@ -2,7 +2,7 @@
 
 #include "document/entityClass.h"
 #include "document/mapEntity.h"
-#include "document/specialClasses.h"
+#include "document/builtinClasses.h"
 #include "platform/userPrompts.h"
 
 #include <algorithm>

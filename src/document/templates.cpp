@@ -3,7 +3,7 @@
 #include "document/entityClass.h"
 #include "document/mapEntity.h"
 #include "document/mapWriter.h"
-#include "document/specialClasses.h"
+#include "document/builtinClasses.h"
 #include "geometry/bounds.h"
 #include "geometry/degrees.h"
 #include "geometry/matrix.h"

@@ -2,7 +2,7 @@
 
 #include "document/entity.h"
 #include "document/entityClass.h"
-#include "document/specialClasses.h"
+#include "document/builtinClasses.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "document/entityClass.h"
 #include "document/entity.h"
-#include "document/specialClasses.h"
+#include "document/builtinClasses.h"
 #include "support/fakePrompts.h"
 
 #include <gtest/gtest.h>

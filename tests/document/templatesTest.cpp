@@ -1,7 +1,7 @@
 #include "document/templates.h"
 #include "document/entityClass.h"
 #include "document/mapWriter.h"
-#include "document/specialClasses.h"
+#include "document/builtinClasses.h"
 #include "support/editFixtures.h"
 #include "support/fakePrompts.h"
 

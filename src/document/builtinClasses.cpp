@@ -1,4 +1,4 @@
-#include "document/specialClasses.h"
+#include "document/builtinClasses.h"
 
 #include "document/entity.h"
 
