@@ -121,10 +121,12 @@ std::unique_ptr<mapEntity> openMapFile(const std::string& path, uint32_t readFla
                              promptButtons::ok, promptIcon::stop);
         return nullptr;
     }
+    std::size_t entities = 0;
     do {
         document->readStep(file, resources.defaultWadFile(), readFlags, resources);
+        entities += document->entitiesRead;
         if (progress)
-            progress(file.tell(), file.size());
+            progress(file.tell(), file.size(), entities);
     } while (document->entitiesRead != 0);
     document->entitiesRead = 0;
     document->resolveClasses(*document->getClassList());

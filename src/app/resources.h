@@ -44,8 +44,9 @@ class applicationResources : public resourceProvider {
     entityClassList* defaultClasses = nullptr;
 };
 
-// Reports how far a load has come: bytes read of the file's size.
-using loadProgress = std::function<void(std::size_t position, std::size_t size)>;
+// Reports how far a load has come: bytes read of the file's size, and the entities read so far.
+using loadProgress =
+    std::function<void(std::size_t position, std::size_t size, std::size_t entities)>;
 
 // Opens a map file into a new document: the file's folder joins the search path, the map is read
 // step by step (calling `progress` after each step), and every entity gets its class. None, after

@@ -109,7 +109,7 @@ TEST_F(resourcesFixture, openingAMapAddsItsFolderAndClassesItsEntities) {
     applicationResources resources;
     resources.loadDefaults({}, qc);
     std::size_t calls = 0;
-    const auto doc = openMapFile(map, 0, resources, [&](std::size_t, std::size_t) { ++calls; });
+    const auto doc = openMapFile(map, 0, resources, [&](std::size_t, std::size_t, std::size_t) { ++calls; });
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(calls, 1u);
     EXPECT_EQ(resources.getSearchPath().prefixes().back(), dir + "/maps/");

@@ -1,0 +1,98 @@
+#include "app/editorSession.h"
+
+#include "app/textureSetup.h"
+#include "platform/settingsStore.h"
+#include "platform/userPrompts.h"
+
+#include <algorithm>
+
+editorSession::editorSession(settingsStore& store) : store(store) {}
+
+editorSession::~editorSession() {
+    // Documents hold pointers into the shared archives and class lists: they go first.
+    documentList.clear();
+}
+
+void editorSession::loadOptions(const std::function<void()>& firstRun) {
+    opts.load(store, firstRun);
+    resources.setTextureSettings(textureSettingsFrom(opts));
+    addStartupSearchDirectories(resources.getSearchPath(), opts);
+    applyPalette(resources.getSearchPath(), opts);
+}
+
+void editorSession::loadDefaults() {
+    resources.loadDefaults(opts.defaultWad, opts.defaultQc);
+    opts.loadBindings(store);
+}
+
+mapEntity* editorSession::newDocument() {
+    auto document = std::make_unique<mapEntity>(resources.defaultClassList());
+    document->setKey("classname", "worldspawn");
+    if (resources.defaultWadFile())
+        document->addWad(resources.defaultWadFile());
+    document->getUndo().trim(opts.undoLevels);
+    documentList.push_back(std::move(document));
+    return documentList.back().get();
+}
+
+mapEntity* editorSession::openDocument(const std::string& path, bool addToRecent,
+                                       const loadProgress& progress) {
+    auto document = openMapFile(path, 0, resources, progress);
+    if (!document)
+        return nullptr;
+    document->getUndo().trim(opts.undoLevels);
+    if (addToRecent)
+        addRecentFile(opts.previousFiles, path);
+    documentList.push_back(std::move(document));
+    return documentList.back().get();
+}
+
+void editorSession::closeDocument(mapEntity* document) {
+    std::erase_if(documentList, [document](const auto& d) { return d.get() == document; });
+}
+
+bool editorSession::isOpen(const mapEntity* document) const {
+    return std::any_of(documentList.begin(), documentList.end(),
+                       [document](const auto& d) { return d.get() == document; });
+}
+
+saveServices editorSession::saveServicesFor(std::function<void(std::string_view)> showStatus) {
+    saveServices services;
+    services.settings.exportOnlyOneWad = opts.exportOnlyOneWad != 0;
+    services.settings.defaultWorldType = opts.defaultWorldType;
+    services.settings.defaultSounds = opts.defaultSounds;
+    services.recentFiles = opts.previousFiles;
+    services.showStatus = std::move(showStatus);
+    return services;
+}
+
+bool editorSession::confirmExit(const std::function<saveOutcome(mapEntity&)>& save) {
+    // A copy: saving may not change the list, but a caller's callback must not invalidate the walk.
+    std::vector<mapEntity*> open;
+    for (const auto& d : documentList)
+        open.push_back(d.get());
+    for (mapEntity* document : open) {
+        if (!document->isModified())
+            continue;
+        const promptAnswer answer = prompts().messageBox(
+            "Continue?",
+            formatText("Map %s has been modified and not saved. Save before quitting?",
+                       mapDisplayName(*document).c_str()),
+            promptButtons::yesNoCancel, promptIcon::warning);
+        if (answer == promptAnswer::cancel)
+            return false;
+        if (answer == promptAnswer::yes && save(*document) != saveOutcome::saved)
+            return false;
+    }
+    return true;
+}
+
+bool editorSession::saveOptionsAtExit() {
+    documentList.clear();
+    return opts.save(store);
+}
+
+std::string mapDisplayName(const mapEntity& document) {
+    const std::string* message = document.getKey("message");
+    return message ? *message : std::string("Unnamed");
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The editor's application-wide state and the steps of start-up and exit that need no window:
+// the options record and its store, the shared archives and class lists with the search path,
+// and the open documents in opening order. The window layer owns one and adds the windows.
+
+#include "app/mapSave.h"
+#include "app/options.h"
+#include "app/resources.h"
+#include "document/mapEntity.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class settingsStore;
+
+class editorSession {
+  public:
+    explicit editorSession(settingsStore& store);
+    ~editorSession();
+    editorSession(const editorSession&) = delete;
+    editorSession& operator=(const editorSession&) = delete;
+
+    // Start-up before any window: the options (with `firstRun` on a first start), the search
+    // path, the palette. Then, once the frame exists, `loadDefaults` loads the default archive
+    // and class list and the entity bindings (which need the class list).
+    void loadOptions(const std::function<void()>& firstRun = {});
+    void loadDefaults();
+
+    // File/New: an empty document with the default class list and archive.
+    mapEntity* newDocument();
+    // Opens a map file as File/Open does; none (after the reader's message) when it cannot be
+    // opened. The path is remembered as recent when `addToRecent`.
+    mapEntity* openDocument(const std::string& path, bool addToRecent,
+                            const loadProgress& progress = {});
+    // Removes and deletes the document.
+    void closeDocument(mapEntity* document);
+    const std::vector<std::unique_ptr<mapEntity>>& documents() const { return documentList; }
+    bool isOpen(const mapEntity* document) const;
+
+    // What saving needs from the application: the writer settings from the options and the
+    // recent files; `showStatus` shows a text on the document's views.
+    saveServices saveServicesFor(std::function<void(std::string_view)> showStatus);
+
+    // The exit questions: every modified map in turn gets "Map %s has been modified and not
+    // saved. Save before quitting?"; Yes saves it with `save`, No goes on, Cancel stops. A Yes
+    // whose save does not complete also stops, so no map is ever dropped unsaved. True when the
+    // editor may close.
+    bool confirmExit(const std::function<saveOutcome(mapEntity&)>& save);
+
+    // Exit: the documents go, then the options are written last.
+    bool saveOptionsAtExit();
+
+    options& getOptions() { return opts; }
+    applicationResources& getResources() { return resources; }
+    settingsStore& getStore() { return store; }
+
+  private:
+    settingsStore& store;
+    options opts;
+    applicationResources resources;
+    std::vector<std::unique_ptr<mapEntity>> documentList;
+};
+
+// A map's name for captions and questions: the worldspawn's "message", or "Unnamed".
+std::string mapDisplayName(const mapEntity& document);

@@ -1,0 +1,160 @@
+#pragma once
+// The main frame's command ids, its accelerator table, toolbar tooltips, the tips and the window
+// geometry rules of the frame, its tray and the map windows. Plain data and arithmetic, so the
+// window layer only turns them into widgets and the rules are tested without a display.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace cmd {
+// File
+inline constexpr uint16_t fileNew = 24331;
+inline constexpr uint16_t fileOpen = 24332;
+inline constexpr uint16_t fileSave = 24333;
+inline constexpr uint16_t fileSaveAs = 24334;
+inline constexpr uint16_t fileExit = 24338;
+inline constexpr uint16_t insertGroup = 51717;
+inline constexpr uint16_t closeMap = 51701;
+inline constexpr uint16_t saveGroup = 51752;
+inline constexpr uint16_t exportQuake = 51789;
+inline constexpr uint16_t options = 51687;
+inline constexpr uint16_t recentFile0 = 51740; // to 51745
+// Edit
+inline constexpr uint16_t undo = 51697;
+inline constexpr uint16_t redo = 51688;
+// View
+inline constexpr uint16_t zoomIn = 51774;
+inline constexpr uint16_t zoomOut = 51775;
+inline constexpr uint16_t zoomTo = 51776;
+inline constexpr uint16_t gridToggle = 51763;
+inline constexpr uint16_t snapToggle = 51761;
+inline constexpr uint16_t gridAndSnapToggle = 148;
+inline constexpr uint16_t gridSmaller = 51762;
+inline constexpr uint16_t gridLarger = 51764;
+inline constexpr uint16_t modeNormal = 51882;
+inline constexpr uint16_t modeMipMap = 51883;
+inline constexpr uint16_t modeHeights = 51884;
+inline constexpr uint16_t modeLayerColour = 51731;
+inline constexpr uint16_t drawNames = 51727;
+inline constexpr uint16_t drawLightRadius = 51730;
+inline constexpr uint16_t drawTemplates = 51772;
+inline constexpr uint16_t centreOnSelection = 51709;
+inline constexpr uint16_t centreAndZoom = 51766;
+inline constexpr uint16_t zoomToFit = 51748;
+// Window
+inline constexpr uint16_t tile = 18873;
+inline constexpr uint16_t cascade = 18874;
+inline constexpr uint16_t quarters = 51769;
+inline constexpr uint16_t xyLarge = 51770;
+inline constexpr uint16_t large3D = 51768;
+inline constexpr uint16_t refreshAll = 51734;
+inline constexpr uint16_t showToolbar = 51719;
+inline constexpr uint16_t newTopView = 51686;
+inline constexpr uint16_t newSideView = 51695;
+inline constexpr uint16_t newFrontView = 51693;
+inline constexpr uint16_t about = 51700;
+// Toolbar and tray
+inline constexpr uint16_t mapModePopup = 51755;
+inline constexpr uint16_t newWindowPopup = 51777;
+inline constexpr uint16_t limitX = 51790;
+inline constexpr uint16_t limitY = 51791;
+inline constexpr uint16_t limitZ = 51792;
+inline constexpr uint16_t layersButton = 402;
+inline constexpr uint16_t layerCombo = 403;
+inline constexpr uint16_t toolCombo = 404;
+inline constexpr uint16_t sidesEdit = 401;
+inline constexpr uint16_t templateList = 405;
+inline constexpr uint16_t backToMap = 406;
+// Map window frame
+inline constexpr uint16_t controls = 400;
+inline constexpr uint16_t captionLabel = 402;
+} // namespace cmd
+
+// Modifier bits of an accelerator.
+namespace keyMod {
+inline constexpr uint8_t shift = 1;
+inline constexpr uint8_t control = 2;
+inline constexpr uint8_t alt = 4;
+} // namespace keyMod
+
+// One entry of accelerator table 1000: a virtual key with exactly these modifiers, or (for a
+// character entry) the typed character itself.
+struct accelerator {
+    uint16_t key;
+    uint8_t modifiers;
+    uint16_t command;
+    bool character = false;
+};
+
+// The table in its order; the first entry that matches wins (Ctrl+Z is Undo).
+std::span<const accelerator> acceleratorTable();
+
+// The command of a key press, 0 when no entry matches. `character` is the typed text's single
+// character (0 when none), `modifiers` the keyMod bits held.
+uint16_t findAccelerator(uint16_t virtualKey, uint8_t modifiers, char character);
+
+// Whether an accelerator is a plain key (no Control or Alt), which must not fire while the user
+// types into a text field.
+bool isPlainKey(uint8_t modifiers);
+
+// The tooltip of a toolbar button.
+std::string_view toolTipText(uint16_t command);
+
+// The start-up tips, in order.
+std::span<const std::string_view> tipsTable();
+
+// The tool captions in the order of the tool table (and of the tray's tool selector).
+std::span<const std::string_view> toolCaptions();
+
+struct windowRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const windowRect&) const = default;
+};
+
+// Window arrangements of a map's windows inside an area of W x H.
+enum class arrangement { quarters, xyLarge, large3D };
+enum class arrangedWindow { topView, sideView, otherView, camera };
+windowRect arrangeRect(arrangement kind, arrangedWindow window, int w, int h);
+// The kind of a 2D view by its axes: X/Y the top view, Y/Z the side view, anything else other.
+arrangedWindow arrangedViewKind(int horizontalAxis, int verticalAxis);
+
+// The three 2D views a map opens with: top at (0, 0), side at (W/2, 0), front at (0, H/2), each
+// W/2 x H/2.
+windowRect initialViewRect(int index, int w, int h);
+
+// The frame's layout: client W x H, toolbar height T (0 when hidden), tray width R.
+struct frameLayout {
+    windowRect mdiClient;
+    windowRect layersButton;
+    windowRect layerCombo;
+    windowRect toolCombo;
+    windowRect sidesLabel;
+    windowRect sidesEdit;
+    windowRect textureList;
+    windowRect modifiedMarker;
+    windowRect templateList;
+};
+frameLayout layoutFrame(int w, int h, int toolbarHeight, int traySize, bool largeness,
+                        bool toolHasBitmap);
+// The tray width after dragging its border to x in a client of width w.
+int trayWidthForDrag(int w, int x);
+// Whether a press at (x, y) starts a tray border drag.
+bool isTrayBorder(int w, int h, int traySize, int x, int y);
+
+// A 2D view window's layout: client w x h, bar shown or not.
+struct viewFrameLayout {
+    windowRect drawing;
+    windowRect controlsButton;
+    windowRect coordLabel;
+    windowRect statusLabel;
+    windowRect captionLabel;
+    windowRect gridSmaller;
+    windowRect gridLarger;
+};
+viewFrameLayout layoutViewFrame(int w, int h, bool largeness, bool controlsShown);
+
+// The sides value of the tray's edit: a number clamped to 3..30 (text that is not a number gives
+// 3).
+int clampedSides(std::string_view text);
