@@ -10,6 +10,7 @@
 #include "document/entityClass.h"
 #include "document/fileBuffer.h"
 #include "document/mapEntity.h"
+#include "platform/silentPrompts.h"
 #include "platform/userPrompts.h"
 #include "syntheticMap.h"
 
@@ -25,24 +26,6 @@ namespace {
 
 constexpr unsigned MAP_SEED = 1;
 constexpr std::size_t WORD_MAX = 200;
-
-// Keeps the reader's messages off the console: every question is answered No (go on), and the
-// messages are only counted.
-class silentPrompts : public userPrompts {
-  public:
-    silentPrompts() : scope(*this) {}
-    promptAnswer messageBox(std::string_view, std::string_view, promptButtons buttons,
-                            promptIcon) override {
-        ++messages;
-        return buttons == promptButtons::ok ? promptAnswer::ok : promptAnswer::no;
-    }
-    void terminate(std::string_view, int) override {}
-
-    std::size_t messages = 0;
-
-  private:
-    scopedPrompts scope;
-};
 
 // The text of the synthetic map of `brushes` brushes, made once per run.
 const std::string& syntheticText(int brushes) {
@@ -93,6 +76,7 @@ std::unique_ptr<mapEntity> openText(fileBuffer& file, applicationResources& reso
 // when a running editor opens a map again.
 void openMap(benchmark::State& state, const std::string& text, bool reopen = false) {
     silentPrompts quiet;
+    scopedPrompts useQuiet(quiet);
     applicationResources resources;
     resources.useEmptyDefaults();
     fileBuffer file;

@@ -6,6 +6,7 @@
 #include "document/fileBuffer.h"
 #include "document/mapEntity.h"
 #include "document/resourceProvider.h"
+#include "platform/silentPrompts.h"
 #include "platform/userPrompts.h"
 #include "textures/textureArchive.h"
 
@@ -14,16 +15,6 @@
 #include <string_view>
 
 namespace {
-class silentPrompts : public userPrompts {
-  public:
-    promptAnswer messageBox(std::string_view, std::string_view, promptButtons buttons,
-                            promptIcon) override {
-        // "No" keeps going after an assertion or error box instead of asking to end.
-        return buttons == promptButtons::ok ? promptAnswer::ok : promptAnswer::no;
-    }
-    void terminate(std::string_view, int) override {}
-};
-
 // Every archive a map names is a placeholder, and every class list it names is the default one:
 // the fuzzer reads no other file.
 class fakeResources : public resourceProvider {

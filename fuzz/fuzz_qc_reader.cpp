@@ -2,6 +2,7 @@
 // nor read outside the text, whatever the input; every message it shows is answered silently.
 
 #include "document/entityClass.h"
+#include "platform/silentPrompts.h"
 #include "platform/userPrompts.h"
 
 #include <cstddef>
@@ -10,16 +11,6 @@
 #include <string_view>
 
 namespace {
-class silentPrompts : public userPrompts {
-  public:
-    promptAnswer messageBox(std::string_view, std::string_view, promptButtons buttons,
-                            promptIcon) override {
-        // "No" keeps going after an assertion box instead of asking to end.
-        return buttons == promptButtons::ok ? promptAnswer::ok : promptAnswer::no;
-    }
-    void terminate(std::string_view, int) override {}
-};
-
 // Command 1000 + i must pick the class at index i under the caption the menu shows for it.
 void checkMenuItem(const entityClassList& list, const entityClassList::menuItem& item) {
     const entityClass* cls =

@@ -2,23 +2,14 @@
 // the reader keeps must survive being written and read again unchanged.
 
 #include "platform/posix/regFile.h"
+#include "platform/silentPrompts.h"
 #include "platform/userPrompts.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-namespace {
-// Nothing in the reader asks the user anything; should that change, the fuzzer stays silent.
-class silentPrompts : public userPrompts {
-  public:
-    promptAnswer messageBox(std::string_view, std::string_view, promptButtons,
-                            promptIcon) override {
-        return promptAnswer::no;
-    }
-    void terminate(std::string_view, int) override {}
-};
-} // namespace
+namespace {} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static silentPrompts silent;

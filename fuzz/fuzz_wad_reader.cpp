@@ -2,23 +2,13 @@
 // and every texture's pixels. The reader must neither crash nor read outside the bytes; what it
 // lists must hold together, and every texture must draw (its pixels or the pattern).
 
+#include "platform/silentPrompts.h"
 #include "platform/userPrompts.h"
 #include "textures/wadFile.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-namespace {
-class silentPrompts : public userPrompts {
-  public:
-    promptAnswer messageBox(std::string_view, std::string_view, promptButtons buttons,
-                            promptIcon) override {
-        return buttons == promptButtons::ok ? promptAnswer::ok : promptAnswer::no;
-    }
-    void terminate(std::string_view, int) override {}
-};
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static silentPrompts silent;
