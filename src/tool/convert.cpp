@@ -2,8 +2,12 @@
 // selects, through the editor's own Save As. A script cannot answer questions: the question asked
 // before saving a map with broken brushes becomes a warning and the map is written, as if the
 // user had answered Yes; parse problems are printed and the conversion goes on, as in the editor.
+// The .map export settings (one archive only, default world type and sounds) come from the
+// options store.
 
 #include "app/mapSave.h"
+#include "app/options.h"
+#include "platform/posix/regFile.h"
 #include "tool/toolCommon.h"
 
 #include <ostream>
@@ -33,7 +37,14 @@ int runConvert(const toolArgs& args, std::ostream& out, std::ostream& err) {
     saveOutcome outcome = saveOutcome::failed;
     std::string status;
     if (document) {
+        // The export settings of the options store, as the editor writes with them.
+        regFileSettingsStore store(defaultSettingsPath());
+        options o;
+        o.load(store);
         saveServices services;
+        services.settings.exportOnlyOneWad = o.exportOnlyOneWad != 0;
+        services.settings.defaultWorldType = o.defaultWorldType;
+        services.settings.defaultSounds = o.defaultSounds;
         services.showStatus = [&](std::string_view text) { status = text; };
         outcome = saveMapAs(*document, visibleOnly ? writeFlags::visibleOnly : 0, output, services);
     }
