@@ -3,7 +3,8 @@
 # Sourced by run.sh and test.sh.
 
 cindral_packages=(build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark-dev
-                  clang libclang-rt-14-dev qt6-base-dev)
+                  clang libclang-rt-14-dev qt6-base-dev
+                  xvfb xauth fonts-liberation)
 
 cindral_install_packages() {
     local missing=()
