@@ -1,0 +1,447 @@
+#include "views/ui/mapView.h"
+
+#include "app/options.h"
+#include "document/entity.h"
+#include "document/mapEntity.h"
+#include "geometry/selectionTransform.h"
+#include "platform/qt/qtCanvas.h"
+#include "platform/qt/qtKeyMap.h"
+#include "views/mapDrawing.h"
+#include "views/viewList.h"
+#include "views/viewTool.h"
+
+#include <QtGui/QCursor>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollBar>
+
+#include <cstdio>
+
+namespace {
+// Commands the view sends to the main frame.
+constexpr uint16_t SELECT_NONE = 51692;
+} // namespace
+
+mapView::mapView(::pos& view, QWidget* parent) : QAbstractScrollArea(parent), record(view) {
+    record.window = this;
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAttribute(Qt::WA_NoSystemBackground);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    horizontalScrollBar()->setRange(0, 2 * VIEW_LIMIT);
+    verticalScrollBar()->setRange(0, 2 * VIEW_LIMIT);
+    connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this](int action) { barAction(0, action); });
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this](int action) { barAction(1, action); });
+}
+
+mapView::~mapView() {
+    if (record.window == this)
+        record.window = nullptr;
+}
+
+// ---- posWindow ---------------------------------------------------------------------------------
+
+std::pair<int, int> mapView::clientSize() const { return {viewport()->width(), viewport()->height()}; }
+
+std::pair<int, int> mapView::frameClientSize() const {
+    if (frameSize)
+        return frameSize();
+    return {width(), height()};
+}
+
+void mapView::invalidate(bool) {
+    cacheValid = false;
+    viewport()->update();
+}
+
+void mapView::invalidateOverlay() { viewport()->update(); }
+
+void mapView::scrollContent(int dx, int dy) {
+    if (dx == 0 && dy == 0)
+        return;
+    const QSize size = viewport()->size();
+    if (!cacheValid || cache.size() != size || std::abs(dx) >= size.width() ||
+        std::abs(dy) >= size.height()) {
+        invalidate(false);
+        return;
+    }
+    // Move the picture and draw only the strips the move uncovered.
+    QImage moved(cache.size(), cache.format());
+    {
+        QPainter p(&moved);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(dx, dy, cache);
+    }
+    cache = std::move(moved);
+    if (dx > 0)
+        renderStrip(QRect(0, 0, dx, size.height()));
+    else if (dx < 0)
+        renderStrip(QRect(size.width() + dx, 0, -dx, size.height()));
+    if (dy > 0)
+        renderStrip(QRect(0, 0, size.width(), dy));
+    else if (dy < 0)
+        renderStrip(QRect(0, size.height() + dy, size.width(), -dy));
+    viewport()->update();
+}
+
+void mapView::setScrollBar(int axis, int minimum, int maximum, int page, int position) {
+    QScrollBar* bar = axis == 0 ? horizontalScrollBar() : verticalScrollBar();
+    settingBars = true;
+    bar->setPageStep(std::max(1, page));
+    // A bar that cannot scroll is disabled, not hidden.
+    bar->setRange(minimum, std::max(minimum, maximum - page));
+    bar->setEnabled(maximum - minimum > page);
+    bar->setValue(position);
+    settingBars = false;
+}
+
+bool mapView::barShown() const { return controlsShown ? controlsShown() : true; }
+
+void mapView::showCaption(const std::string& text) {
+    if (onCaption)
+        onCaption(text);
+}
+
+void mapView::showStatus(const std::string& text) {
+    if (onStatus)
+        onStatus(text);
+}
+
+void mapView::showCoords(const std::string& text) {
+    if (onCoords)
+        onCoords(text);
+}
+
+void mapView::beep() { QApplication::beep(); }
+
+void mapView::warpPointer(int x, int y) { QCursor::setPos(viewport()->mapToGlobal(QPoint(x, y))); }
+
+// ---- commands ----------------------------------------------------------------------------------
+
+void mapView::zoomIn() { record.zoomIn(); }
+void mapView::zoomOut() { record.zoomOut(); }
+void mapView::gridSmaller(bool shift) { record.gridSmaller(shift); }
+void mapView::gridLarger(bool shift) { record.gridLarger(shift); }
+void mapView::zoomToMap() { record.zoomToMap(); }
+void mapView::zoomToSelection() { record.zoomToSelection(); }
+void mapView::centreOn(const vec3& point) { record.centreOn(point); }
+
+void mapView::setMapMode(uint8_t mode) {
+    record.mapMode = mode;
+    invalidate(true);
+}
+
+void mapView::initialPlacement() { record.initialPlacement(); }
+
+void mapView::redraw() {
+    record.updateCaption();
+    invalidate(true);
+}
+
+void mapView::redrawOverlay() { invalidateOverlay(); }
+
+void mapView::setScrollBarsShown(bool shown) {
+    setHorizontalScrollBarPolicy(shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    if (shown)
+        record.updateScrollBars();
+}
+
+// ---- painting ----------------------------------------------------------------------------------
+
+void mapView::renderMap() {
+    const QSize size = viewport()->size();
+    if (cache.size() != size)
+        cache = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    cache.fill(editorOptions().blackBack ? Qt::black : Qt::white);
+    QPainter painter(&cache);
+    {
+        qtCanvas dc(painter, cache, cache.rect());
+        paintMap(dc, record, 0, 0, cache.width(), cache.height(),
+                 drawSettingsFromOptions(editorOptions()), currentViewTool());
+    }
+    cacheValid = true;
+    ++drawCount;
+}
+
+void mapView::renderStrip(const QRect& strip) {
+    QPainter painter(&cache);
+    painter.setClipRect(strip);
+    qtCanvas dc(painter, cache, strip);
+    paintMap(dc, record, strip.left(), strip.top(), strip.right() + 1, strip.bottom() + 1,
+             drawSettingsFromOptions(editorOptions()), currentViewTool());
+}
+
+void mapView::paintEvent(QPaintEvent*) {
+    if (!cacheValid || cache.size() != viewport()->size())
+        renderMap();
+    QPainter painter(viewport());
+    painter.drawImage(0, 0, cache);
+    qtCanvas dc(painter, viewport()->width(), viewport()->height());
+    paintOverlay(dc, record, currentViewTool());
+}
+
+void mapView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    cacheValid = false;
+    record.resized();
+}
+
+// The bars are driven from barAction, so Qt's own scrolling of the viewport does nothing.
+void mapView::scrollContentsBy(int, int) {}
+
+void mapView::barAction(int axis, int action) {
+    if (settingBars)
+        return;
+    QScrollBar* bar = axis == 0 ? horizontalScrollBar() : verticalScrollBar();
+    const int position = bar->sliderPosition();
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+        record.scrollBar(axis, ::pos::scrollKind::lineDown);
+        break;
+    case QAbstractSlider::SliderSingleStepSub:
+        record.scrollBar(axis, ::pos::scrollKind::lineUp);
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        record.scrollBar(axis, ::pos::scrollKind::pageDown);
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        record.scrollBar(axis, ::pos::scrollKind::pageUp);
+        break;
+    case QAbstractSlider::SliderMove:
+    case QAbstractSlider::SliderToMinimum:
+    case QAbstractSlider::SliderToMaximum:
+        record.scrollBar(axis, ::pos::scrollKind::thumb, position);
+        break;
+    default:
+        break;
+    }
+    // The view decides where the bar stands (its steps are in map units, not Qt's).
+    const float scale = axis == 0 ? record.scaleU : record.scaleV;
+    const int origin = axis == 0 ? record.originU : record.originV;
+    bar->setSliderPosition(scale > 0 ? origin + VIEW_LIMIT : VIEW_LIMIT - origin);
+}
+
+// ---- keyboard ----------------------------------------------------------------------------------
+
+QPoint mapView::pointer() const {
+    const QPoint p = viewport()->mapFromGlobal(QCursor::pos());
+    if (viewport()->rect().contains(p))
+        return p;
+    return viewport()->rect().center();
+}
+
+bool mapView::toolReady() const { return record.map && currentViewTool(); }
+
+void mapView::keyPressEvent(QKeyEvent* event) {
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    switch (event->key()) {
+    case Qt::Key_Insert:
+        if (toolReady()) {
+            currentViewTool()->cancel(record);
+            const QPoint p = pointer();
+            currentViewTool()->insertPrimitive(record, p.x(), p.y());
+        }
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        const int dx = event->key() == Qt::Key_Left ? -1 : (event->key() == Qt::Key_Right ? 1 : 0);
+        const int dy = event->key() == Qt::Key_Up ? -1 : (event->key() == Qt::Key_Down ? 1 : 0);
+        if (!control) {
+            record.arrowScroll(dx, dy);
+            return;
+        }
+        // One grid step along the view's axes; up on the screen is up in the map.
+        if (!record.map || record.map->getSelection().empty())
+            return;
+        vec3 move{0, 0, 0};
+        move[record.orienu] = static_cast<float>(dx * record.gridU());
+        move[record.orienv] = static_cast<float>(-dy * record.gridV());
+        if (moveSelection(*record.map, move)) {
+            if (record.list())
+                redrawViewsOf(*record.list(), record.map);
+            else
+                redraw();
+            if (onMapChanged)
+                onMapChanged();
+        }
+        return;
+    }
+    case Qt::Key_Space:
+        if (!event->isAutoRepeat()) {
+            spaceHeld = true;
+            const QPoint c = QCursor::pos();
+            record.beginPan(c.x(), c.y());
+            viewport()->grabMouse();
+        }
+        return;
+    case Qt::Key_Escape:
+        if (toolReady())
+            currentViewTool()->cancel(record);
+        return;
+    case Qt::Key_D:
+        dHeld = true;
+        break;
+    default:
+        break;
+    }
+    // Keys bound to entities insert a copy of the bound entity at the pointer.
+    if (!event->isAutoRepeat() && toolReady() && currentViewTool()->acceptsBindings()) {
+        const uint8_t code = virtualKeyFromEvent(*event);
+        const options& o = editorOptions();
+        for (std::size_t i = 0; code != 0 && i < o.bindingCount(); ++i) {
+            const entityBinding& b = o.binding(i);
+            if (b.key != code || !b.proto)
+                continue;
+            currentViewTool()->cancel(record);
+            const QPoint p = pointer();
+            currentViewTool()->insertEntityAtPixel(record, p.x(), p.y(), *b.proto);
+            break;
+        }
+    }
+    const QString text = event->text();
+    if (!control && text.size() == 1)
+        keyCharacter(text.at(0), shift);
+}
+
+void mapView::keyCharacter(QChar c, bool shift) {
+    switch (c.unicode()) {
+    case 'c':
+    case 'C':
+        if (onCommand)
+            onCommand(SELECT_NONE);
+        break;
+    case '+':
+    case '=':
+    case 's':
+    case 'S':
+        record.zoomIn();
+        break;
+    case '-':
+    case '_':
+    case 'x':
+    case 'X':
+        record.zoomOut();
+        break;
+    case '[':
+    case '{':
+    case ',':
+    case '<':
+    case 'a':
+    case 'A':
+        record.gridSmaller(shift);
+        break;
+    case ']':
+    case '}':
+    case '.':
+    case '>':
+    case 'z':
+    case 'Z':
+        record.gridLarger(shift);
+        break;
+    default:
+        break;
+    }
+}
+
+void mapView::keyReleaseEvent(QKeyEvent* event) {
+    if (event->isAutoRepeat())
+        return;
+    if (event->key() == Qt::Key_Space) {
+        spaceHeld = false;
+        record.endPan();
+        viewport()->releaseMouse();
+    } else if (event->key() == Qt::Key_D) {
+        dHeld = false;
+    }
+}
+
+// ---- mouse -------------------------------------------------------------------------------------
+
+namespace {
+int buttonOf(Qt::MouseButton b) { return b == Qt::LeftButton ? 1 : 2; }
+int heldOf(Qt::MouseButtons b) {
+    if (b & Qt::LeftButton)
+        return 1;
+    if (b & Qt::RightButton)
+        return 2;
+    return 0;
+}
+} // namespace
+
+void mapView::mousePressEvent(QMouseEvent* event) {
+    setIgnoreNextButtonUp(false);
+    if (onFocusFrame)
+        onFocusFrame();
+    else
+        setFocus(Qt::MouseFocusReason);
+    const QPoint p = event->position().toPoint();
+    if (dHeld) {
+        record.zoomAt(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier);
+        setIgnoreNextButtonUp(true);
+        return;
+    }
+    if (toolReady())
+        currentViewTool()->mouseDown(record, p.x(), p.y(), buttonOf(event->button()));
+}
+
+void mapView::mouseReleaseEvent(QMouseEvent* event) {
+    if (ignoreNextButtonUp()) {
+        setIgnoreNextButtonUp(false);
+        return;
+    }
+    const QPoint p = event->position().toPoint();
+    if (toolReady())
+        currentViewTool()->mouseUp(record, p.x(), p.y(), buttonOf(event->button()));
+}
+
+void mapView::mouseDoubleClickEvent(QMouseEvent* event) {
+    setIgnoreNextButtonUp(false);
+    const QPoint p = event->position().toPoint();
+    if (toolReady())
+        currentViewTool()->doubleClick(record, p.x(), p.y(), buttonOf(event->button()));
+}
+
+void mapView::mouseMoveEvent(QMouseEvent* event) {
+    if (editorOptions().trackMouse && QApplication::activeWindow() &&
+        qobject_cast<mapView*>(QApplication::focusWidget()) && QApplication::focusWidget() != this) {
+        if (onFocusFrame)
+            onFocusFrame();
+        else
+            setFocus(Qt::MouseFocusReason);
+    }
+    if (spaceHeld && record.panning()) {
+        const QPoint c = event->globalPosition().toPoint();
+        record.panStep(c.x(), c.y());
+        invalidateOverlay();
+        // Keep the pointer inside the main window: near an edge it jumps back to the middle of
+        // the view on that axis, so a pan can go on as far as the map reaches.
+        const QWidget* top = window();
+        const QPoint inTop = top->mapFromGlobal(c);
+        const QPoint middle = viewport()->mapToGlobal(viewport()->rect().center());
+        QPoint warped = c;
+        if (inTop.x() < 5 || inTop.x() > top->width() - 20)
+            warped.setX(middle.x());
+        if (inTop.y() < 5 || inTop.y() > top->height() - 5)
+            warped.setY(middle.y());
+        if (warped != c) {
+            QCursor::setPos(warped);
+            record.panPoint = {warped.x(), warped.y()};
+        }
+    }
+    const QPoint p = event->position().toPoint();
+    char text[32];
+    std::snprintf(text, sizeof text, "%ix%i", record.mapU(p.x()), record.mapV(p.y()));
+    showCoords(text);
+    if (!ignoreNextButtonUp() && toolReady())
+        currentViewTool()->mouseMove(record, p.x(), p.y(), heldOf(event->buttons()), spaceHeld);
+}

@@ -1,0 +1,90 @@
+#include "views/ui/renderImage.h"
+
+#include "document/mapEntity.h"
+#include "geometry/bounds.h"
+#include "platform/atomicFile.h"
+#include "platform/qt/qtCanvas.h"
+#include "views/pos.h"
+
+#include <QtCore/QBuffer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// Text needs a running Qt application for its fonts; a command-line tool has none, and must
+// not need a display, so it gets one on the offscreen platform.
+void ensureApplication() {
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 3;
+    static char name[] = "cindral-tool";
+    static char platformOption[] = "-platform";
+    static char platform[] = "offscreen";
+    static char* argv[] = {name, platformOption, platform, nullptr};
+    static std::unique_ptr<QGuiApplication> app = std::make_unique<QGuiApplication>(argc, argv);
+}
+
+QImage draw(mapEntity& map, const renderRequest& r) {
+    ensureApplication();
+    const int width = std::max(1, r.width);
+    const int height = std::max(1, r.height);
+    headlessWindow window(width, height);
+    pos view;
+    view.window = &window;
+    view.setAxes(r.axisU, r.axisV);
+    view.map = &map;
+    view.root = &map;
+    view.mapMode = r.mapMode;
+    vec3 mins;
+    vec3 maxs;
+    if (entityBounds(map, mins, maxs))
+        view.zoomToMap();
+    else
+        view.initialPlacement();
+
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    {
+        qtCanvas dc(painter, image, image.rect());
+        paintMap(dc, view, 0, 0, width, height, r.settings, nullptr);
+    }
+    painter.end();
+    return image;
+}
+
+} // namespace
+
+std::vector<uint8_t> renderView(mapEntity& map, const renderRequest& request) {
+    const QImage image = draw(map, request).convertToFormat(QImage::Format_RGB888);
+    std::vector<uint8_t> out(static_cast<std::size_t>(image.width()) * 3u *
+                             static_cast<std::size_t>(image.height()));
+    const std::size_t row = static_cast<std::size_t>(image.width()) * 3u;
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(out.data() + row * static_cast<std::size_t>(y), image.constScanLine(y), row);
+    return out;
+}
+
+bool renderViewToPng(mapEntity& map, const renderRequest& request, const std::string& path,
+                     std::string& error) {
+    const QImage image = draw(map, request);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) {
+        error = "cannot encode the image";
+        return false;
+    }
+    std::string why;
+    if (!writeFileAtomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                             why)) {
+        error = "cannot write " + path + ": " + why;
+        return false;
+    }
+    return true;
+}

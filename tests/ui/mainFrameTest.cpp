@@ -1,0 +1,194 @@
+#include "app/ui/mainFrame.h"
+#include "app/editorSession.h"
+#include "app/frameCommands.h"
+#include "app/ui/mapWindow.h"
+#include "platform/settingsStore.h"
+#include "support/fakePrompts.h"
+#include "ui/qtTestApp.h"
+#include "views/pos.h"
+#include "views/ui/mapView.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMenuBar>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+struct frameFixture : ::testing::Test {
+    frameFixture() { qtTestApp(); }
+    void SetUp() override {
+        session.getResources().useEmptyDefaults();
+        frame = std::make_unique<mainFrame>(session);
+        frame->resize(1200, 800);
+        frame->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        frame.reset();
+        std::filesystem::remove_all(dir);
+    }
+    std::vector<std::string> titles() const {
+        std::vector<std::string> out;
+        for (QMdiSubWindow* w : frame->mdi()->subWindowList())
+            if (!static_cast<mapWindow*>(w)->isClosed())
+                out.push_back(w->windowTitle().toStdString());
+        return out;
+    }
+    std::string file(const std::string& name) {
+        std::filesystem::create_directories(dir);
+        return (dir / name).string();
+    }
+
+    fakePrompts prompts;
+    memorySettingsStore store;
+    editorSession session{store};
+    std::unique_ptr<mainFrame> frame;
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("cindral-frame-" + std::to_string(getpid()));
+};
+
+// Every menu item reaches a handler: no item may do nothing.
+TEST_F(frameFixture, EveryMenuItemIsRouted) {
+    int items = 0;
+    std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+        for (QAction* a : menu->actions()) {
+            if (a->menu()) {
+                walk(a->menu());
+            } else if (!a->isSeparator()) {
+                ++items;
+                ASSERT_TRUE(a->data().isValid()) << a->text().toStdString();
+                EXPECT_TRUE(frame->handles(static_cast<uint16_t>(a->data().toUInt())))
+                    << a->text().toStdString();
+            }
+        }
+    };
+    for (QAction* top : frame->menuBar()->actions())
+        walk(top->menu());
+    EXPECT_GT(items, 30);
+    EXPECT_EQ(frame->actionFor(cmd::fileOpen)->text().toStdString(), "&Open...\tCtrl+O");
+    EXPECT_EQ(frame->actionFor(cmd::newFrontView)->text().toStdString(),
+              "New X&Z(Front) View\tCtrl+Z");
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Cindral");
+}
+
+TEST_F(frameFixture, NewMapOpensThreeTitledViewsAndArrangements) {
+    EXPECT_TRUE(frame->command(cmd::fileNew));
+    EXPECT_EQ(titles(), (std::vector<std::string>{"XYView (Top): Unnamed", "YZView (Side): Unnamed",
+                                                  "XZView (Front): Unnamed"}));
+    mapEntity* map = session.documents().front().get();
+    map->setKey("message", "Slipgate");
+    frame->updateMapTitles(map);
+    EXPECT_EQ(titles()[0], "XYView (Top): Slipgate");
+
+    // A second top view lands on the same quarter as the first.
+    frame->mdi()->setActiveSubWindow(frame->viewsOf(map)[0]);
+    frame->command(cmd::newTopView);
+    frame->mdi()->setActiveSubWindow(frame->viewsOf(map)[0]);
+    frame->command(cmd::quarters);
+    const QSize area = frame->mdi()->viewport()->size();
+    const auto views = frame->viewsOf(map);
+    ASSERT_EQ(views.size(), 4u);
+    const QRect quarter(0, 0, area.width() / 2, area.height() / 2);
+    EXPECT_EQ(views[0]->geometry(), quarter);
+    EXPECT_EQ(views[3]->geometry(), quarter);
+    EXPECT_EQ(views[1]->geometry(),
+              QRect(area.width() / 2, 0, area.width() / 2, area.height() / 2));
+}
+
+TEST_F(frameFixture, TrayFollowsTheLayoutTable) {
+    const QWidget* host = frame->centralWidget();
+    const frameLayout l = layoutFrame(host->width(), host->height(), 0, 60, false, false);
+    EXPECT_EQ(frame->mdi()->geometry(),
+              QRect(l.mdiClient.x, l.mdiClient.y, l.mdiClient.width, l.mdiClient.height));
+    const QWidget* sides = frame->trayWidget(cmd::sidesEdit);
+    EXPECT_EQ(sides->geometry(),
+              QRect(l.sidesEdit.x, l.sidesEdit.y, l.sidesEdit.width, l.sidesEdit.height));
+    EXPECT_EQ(static_cast<const QLineEdit*>(sides)->text().toStdString(), "6");
+}
+
+TEST_F(frameFixture, ClosingWindowsAndTheLastOneOfAModifiedMap) {
+    frame->command(cmd::fileNew);
+    mapEntity* map = session.documents().front().get();
+    auto views = frame->viewsOf(map);
+    views[2]->close();
+    QApplication::processEvents();
+    EXPECT_EQ(frame->viewsOf(map).size(), 2u);
+    frame->viewsOf(map)[1]->close();
+    map->setModified();
+    // The last window asks; No keeps everything.
+    prompts.answers = {promptAnswer::no};
+    frame->viewsOf(map)[0]->close();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text,
+              "Closing this window will close the map. The map has been modified. Continue?");
+    EXPECT_EQ(session.documents().size(), 1u);
+    ASSERT_EQ(frame->viewsOf(map).size(), 1u);
+    prompts.answers = {promptAnswer::yes};
+    frame->viewsOf(map)[0]->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(session.documents().empty());
+    EXPECT_EQ(frame->activeMap(), nullptr);
+}
+
+TEST_F(frameFixture, SavingANewMapAsksForANameAndPicksTheFormat) {
+    frame->command(cmd::fileNew);
+    mapEntity* map = session.documents().front().get();
+    frame->mdi()->setActiveSubWindow(frame->viewsOf(map)[0]);
+    int asked = 0;
+    std::string next = file("foo");
+    frame->chooseSaveName = [&]() -> std::optional<std::string> {
+        ++asked;
+        return next;
+    };
+    map->setModified();
+    frame->command(cmd::fileSave);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(std::filesystem::exists(dir / "foo.xmp"));
+    EXPECT_FALSE(map->isModified());
+    EXPECT_EQ(frame->viewsOf(map)[0]->statusText(), "Saved Extended MAP format");
+    EXPECT_EQ(session.getOptions().previousFiles[0], (dir / "foo.xmp").string());
+
+    next = file("X.MAP");
+    frame->command(cmd::fileSaveAs);
+    std::ifstream in(dir / "X.MAP");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("XMPversion"), std::string::npos) << text; // the game format
+    EXPECT_NE(text.find("\"classname\" \"worldspawn\""), std::string::npos);
+    EXPECT_EQ(frame->viewsOf(map)[0]->statusText(), "Saved MAP format");
+
+    // A save that cannot write keeps the map modified and says so.
+    map->setModified();
+    next = (dir / "missing-folder" / "y.xmp").string();
+    frame->command(cmd::fileSaveAs);
+    EXPECT_TRUE(map->isModified());
+    EXPECT_EQ(prompts.countCaption("Error"), 1u);
+}
+
+TEST_F(frameFixture, MissingMapIsReportedAndTheEditorStaysUp) {
+    EXPECT_EQ(frame->openMap("/nonexistent/where.map"), nullptr);
+    EXPECT_EQ(prompts.countCaption("File Error - cannot continue"), 1u);
+    EXPECT_TRUE(titles().empty());
+}
+
+TEST_F(frameFixture, PlainKeysDoNotFireInTextFields) {
+    frame->command(cmd::fileNew);
+    mapEntity* map = session.documents().front().get();
+    mapWindow* view = frame->viewsOf(map)[0];
+    frame->mdi()->setActiveSubWindow(view);
+    frame->command(cmd::modeHeights);
+    ASSERT_EQ(view->view().mapMode, 2);
+    auto* sides = frame->trayWidget(cmd::sidesEdit);
+    QKeyEvent n(QEvent::KeyPress, Qt::Key_N, Qt::NoModifier, "n");
+    QApplication::sendEvent(sides, &n);
+    EXPECT_EQ(view->view().mapMode, 2); // typed into the field
+    QApplication::sendEvent(view->surface(), &n);
+    EXPECT_EQ(view->view().mapMode, 0); // N: Normal mode
+}
+
+} // namespace
