@@ -192,3 +192,36 @@ TEST_F(frameFixture, PlainKeysDoNotFireInTextFields) {
 }
 
 } // namespace
+
+namespace {
+
+// Every corpus map opens in three titled views without a box other than the notice that an
+// archive it names is not on this machine.
+TEST_F(frameFixture, EveryCorpusMapOpensInThreeViews) {
+    const std::filesystem::path maps = std::filesystem::path(CINDRAL_CORPUS_DIR) / "maps";
+    if (!std::filesystem::exists(maps))
+        GTEST_SKIP() << "no corpus at " << maps;
+    int opened = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(maps)) {
+        if (entry.path().extension() != ".map")
+            continue;
+        prompts.messages.clear();
+        mapEntity* map = frame->openMap(entry.path().string());
+        ASSERT_NE(map, nullptr) << entry.path();
+        const std::string name = mapDisplayName(*map);
+        const auto views = frame->viewsOf(map);
+        ASSERT_EQ(views.size(), 3u);
+        EXPECT_EQ(views[0]->windowTitle().toStdString(), "XYView (Top): " + name);
+        EXPECT_EQ(views[1]->windowTitle().toStdString(), "YZView (Side): " + name);
+        EXPECT_EQ(views[2]->windowTitle().toStdString(), "XZView (Front): " + name);
+        for (const recordedPrompt& m : prompts.messages)
+            EXPECT_EQ(m.text.rfind("Could not load wadfile", 0), 0u)
+                << entry.path() << ": " << m.caption << ": " << m.text;
+        frame->closeMapDocument(map);
+        ++opened;
+    }
+    EXPECT_GE(opened, 10);
+    EXPECT_TRUE(session.documents().empty());
+}
+
+} // namespace

@@ -9,6 +9,7 @@
 #include "platform/qt/qtPrompts.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
@@ -65,6 +66,10 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         mainFrame frame(session);
+        // Without a window manager (a bare X server) "maximised" means nothing: the frame takes
+        // the screen's free area itself first.
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            frame.setGeometry(screen->availableGeometry());
         frame.showMaximized();
         session.loadDefaults();
         // Everything after the program name is one file name, as a desktop passes

@@ -125,11 +125,32 @@ QIcon glyphIcon(const QString& text, QColor colour) {
     return QIcon(p);
 }
 
+// The editor's icon: a brush in three views, drawn rather than shipped as artwork.
+QIcon editorIcon() {
+    QPixmap p(64, 64);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setBrush(QColor(41, 96, 32));
+    g.setPen(QPen(QColor(20, 50, 15), 2));
+    g.drawRoundedRect(QRectF(2, 2, 60, 60), 10, 10);
+    g.setPen(QPen(QColor(0, 128, 255), 4));
+    g.setBrush(Qt::NoBrush);
+    g.drawRect(14, 24, 26, 26);
+    g.drawLine(14, 24, 26, 12);
+    g.drawLine(40, 24, 52, 12);
+    g.drawLine(26, 12, 52, 12);
+    g.drawLine(52, 12, 52, 38);
+    g.drawLine(40, 50, 52, 38);
+    return QIcon(p);
+}
+
 } // namespace
 
 mainFrame::mainFrame(editorSession& session) : session(session) {
     setObjectName("CDLWinClass");
     setWindowTitle("Cindral");
+    setWindowIcon(editorIcon());
     setAcceptDrops(true);
     tray = new trayHost(*this);
     setCentralWidget(tray);

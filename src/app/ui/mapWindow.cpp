@@ -56,6 +56,7 @@ mapWindow::mapWindow(mainFrame& frame, mapEntity* document, int horizontal, int 
     : frame(frame), document(document) {
     setObjectName("CDLClientClass");
     setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(frame.windowIcon());
     auto view = std::make_unique<::pos>();
     view->map = document;
     view->root = document;
@@ -129,6 +130,7 @@ void mapWindow::updateTitle() {
 void mapWindow::initialPlacement() {
     layoutBar();
     drawing->initialPlacement();
+    record->updateCaption();
 }
 
 void mapWindow::redraw() {
