@@ -20,4 +20,6 @@ int runPak(const toolArgs& args, std::ostream& out, std::ostream& err);
 int runPrim(const toolArgs& args, std::ostream& out, std::ostream& err);
 int runBsp(const toolArgs& args, std::ostream& out, std::ostream& err);
 int runWad(const toolArgs& args, std::ostream& out, std::ostream& err);
+int runCompile(const toolArgs& args, std::ostream& out, std::ostream& err);
+int runRender(const toolArgs& args, std::ostream& out, std::ostream& err);
 int runTool(const toolArgs& args, std::ostream& out, std::ostream& err);

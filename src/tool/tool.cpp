@@ -18,7 +18,12 @@ void usage(std::ostream& err) {
            "      one primitive brush (cuboid, wedge, column, pyramid, sphere, hemisphere)\n"
            "      as map text\n"
            "  bsp FILE    the compiled level's header summary\n"
-           "  wad list|extract|insert|remove|rename ARCHIVE ...   (wad --help for the forms)\n";
+           "  wad list|extract|insert|remove|rename ARCHIVE ...   (wad --help for the forms)\n"
+           "  compile MAP [--no-game] [--log FILE] [--qc FILE] [--wad FILE]\n"
+           "      qbsp, light, vis and the game on the map with the compile settings;\n"
+           "      status 1 when any stage that ran failed\n"
+           "  render MAP --view top|side|front [--size WxH] [--mode N] --out FILE.png\n"
+           "      one 2D view of the map zoomed to fit, drawn as the editor draws it\n";
 }
 } // namespace
 
@@ -45,6 +50,10 @@ int runTool(const toolArgs& args, std::ostream& out, std::ostream& err) {
         return runPrim(rest, out, err);
     if (command == "wad")
         return runWad(rest, out, err);
+    if (command == "compile")
+        return runCompile(rest, out, err);
+    if (command == "render")
+        return runRender(rest, out, err);
     if (command == "--help" || command == "help") {
         usage(out);
         return 0;

@@ -1,5 +1,7 @@
 #pragma once
 // One QApplication for every Qt test of this program, made on first use (offscreen platform).
+// It is never destroyed: at process exit Qt's own globals are already gone, and destroying the
+// application after them crashes.
 
 #include <QtWidgets/QApplication>
 
@@ -9,11 +11,11 @@ inline QApplication& qtTestApp() {
     static int argc = 1;
     static char name[] = "test_qt";
     static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app;
     if (!QApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM",
-                qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-        app = std::make_unique<QApplication>(argc, argv);
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static QApplication& app = *std::make_unique<QApplication>(argc, argv).release();
+        (void)app;
     }
     return *static_cast<QApplication*>(QApplication::instance());
 }

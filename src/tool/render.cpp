@@ -1,0 +1,103 @@
+// cindral-tool render: one 2D view of a map drawn into a PNG with the editor's drawing code.
+
+#include "tool/toolCommon.h"
+
+#ifdef CINDRAL_HAVE_UI
+#include "views/ui/renderImage.h"
+#endif
+
+#include <charconv>
+#include <ostream>
+
+namespace {
+
+const char* const USAGE =
+    "usage: cindral-tool render MAP --view top|side|front [--size WxH] [--mode N] --out FILE.png\n"
+    "       [--black-back] [--names] [--light-radius] [--links] [--templates] [--qc FILE] "
+    "[--wad FILE]\n";
+
+bool parseInt(std::string_view text, int& out) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+// "1600x1000"; both sides from 1 to 16384, which keeps the image a size Qt can hold.
+bool parseSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string::npos)
+        return false;
+    return parseInt(std::string_view(text).substr(0, x), width) &&
+           parseInt(std::string_view(text).substr(x + 1), height) && width >= 1 && height >= 1 &&
+           width <= 16384 && height <= 16384;
+}
+
+} // namespace
+
+int runRender(const toolArgs& args, std::ostream& out, std::ostream& err) {
+    const parsedArgs a =
+        parseArgs(args, {"--view", "--size", "--mode", "--out", "--qc", "--wad"},
+                  {"--black-back", "--names", "--light-radius", "--links", "--templates"});
+    const auto view = a.value("--view");
+    const auto outPath = a.value("--out");
+    if (!a.error.empty() || a.positional.size() != 1 || !view || !outPath) {
+        if (!a.error.empty())
+            err << a.error << "\n";
+        err << USAGE;
+        return 2;
+    }
+#ifndef CINDRAL_HAVE_UI
+    (void)out;
+    err << "cindral-tool: render is not available in this build (it was built without Qt)\n";
+    return 2;
+#else
+    renderRequest request;
+    if (*view == "top") {
+        request.axisU = 0;
+        request.axisV = 1;
+    } else if (*view == "side") {
+        request.axisU = 1;
+        request.axisV = 2;
+    } else if (*view == "front") {
+        request.axisU = 0;
+        request.axisV = 2;
+    } else {
+        err << "cindral-tool render: --view must be top, side or front\n";
+        return 2;
+    }
+    if (const auto size = a.value("--size");
+        size && !parseSize(*size, request.width, request.height)) {
+        err << "cindral-tool render: --size must be WIDTHxHEIGHT (1 to 16384 each)\n";
+        return 2;
+    }
+    if (const auto mode = a.value("--mode")) {
+        int m = 0;
+        if (!parseInt(*mode, m) || m < 0 || m > 3) {
+            err << "cindral-tool render: --mode must be 0 (Normal), 1 (1x1MipMap), 2 (Heights) or "
+                   "3 "
+                   "(Layer colour)\n";
+            return 2;
+        }
+        request.mapMode = static_cast<uint8_t>(m);
+    }
+    request.settings.blackBack = a.has("--black-back");
+    request.settings.entityNames = a.has("--names");
+    request.settings.lightRadius = a.has("--light-radius");
+    request.settings.forceLinks = a.has("--links");
+    request.settings.templates = a.has("--templates");
+
+    collectingPrompts prompts(false);
+    applicationResources resources;
+    const auto document = openForTool(a.positional[0], a, resources);
+    for (const auto& m : prompts.messages)
+        err << m.caption << ": " << m.text << "\n";
+    if (!document)
+        return 1;
+    std::string error;
+    if (!renderViewToPng(*document, request, *outPath, error)) {
+        err << "cindral-tool render: " << error << "\n";
+        return 1;
+    }
+    out << *outPath << ": " << request.width << "x" << request.height << "\n";
+    return 0;
+#endif
+}
