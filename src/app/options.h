@@ -102,6 +102,11 @@ class options {
     uint8_t drawTemplates = 0;
     uint8_t smallCaptions = 0;
     uint8_t noTextureCaptions = 0;
+    // The compile tools: full paths, or names looked up on PATH (Linux has unrelated programs
+    // called "light" and "vis", so mappers point these at their tool chain).
+    std::string qbspProgram = "qbsp";
+    std::string lightProgram = "light";
+    std::string visProgram = "vis";
     cameraKeyTable cameraKeys;
 
     // Clears the bindings and sets every default.
@@ -234,4 +239,8 @@ template <class self, class visitor> void options::forEachValue(self& o, visitor
         f("Previous" + std::to_string(i), o.previousFiles[i], PREVIOUS_BUFFER);
     for (std::size_t i = 0; i < PREVIOUS_GROUPS; ++i)
         f("PreviousGroup" + std::to_string(i), o.previousGroups[i], PREVIOUS_BUFFER);
+    // Ours, after the load list the older settings files know.
+    f("QBSP program", o.qbspProgram, TEXT_BUFFER);
+    f("LIGHT program", o.lightProgram, TEXT_BUFFER);
+    f("VIS program", o.visProgram, TEXT_BUFFER);
 }

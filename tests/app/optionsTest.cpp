@@ -88,6 +88,8 @@ TEST(options, readsEveryValueInTheOrderOfTheLoadList) {
         expected.push_back("Previous" + std::to_string(i));
     for (int i = 0; i < 8; ++i)
         expected.push_back("PreviousGroup" + std::to_string(i));
+    for (const char* program : {"QBSP program", "LIGHT program", "VIS program"})
+        expected.push_back(program);
 
     std::vector<std::string> names;
     options o;

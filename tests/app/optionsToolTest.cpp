@@ -58,15 +58,16 @@ TEST_F(settingsToolTest, printsTheOptionsAsTheEditorLoadsThem) {
     const toolRun r = run({"settings", "--file", file});
     EXPECT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = linesOf(r.out);
-    ASSERT_EQ(lines.size(), 93u); // 90 values, then the bindings' key
+    ASSERT_EQ(lines.size(), 96u); // 93 values, then the bindings' key
     EXPECT_EQ(lines[0], "\"Gamma Red\"=\"100\"");
     EXPECT_EQ(lines[3], "\"Default WAD\"=\"q\\\\wad \\\"1\\\".wad\"");
     EXPECT_EQ(lines[12], "\"Undo Levels\"=dword:0000000a");
     EXPECT_EQ(lines[17], "\"VIS level\"=dword:00000004");
     EXPECT_EQ(lines[89], "\"PreviousGroup7\"=\"\"");
-    EXPECT_EQ(lines[90], "");
-    EXPECT_EQ(lines[91], "[HKEY_LOCAL_MACHINE\\Software\\cindral\\0.9\\boundEntities]");
-    EXPECT_EQ(lines[92], "\"Num Classnames\"=dword:00000000");
+    EXPECT_EQ(lines[92], "\"VIS program\"=\"vis\"");
+    EXPECT_EQ(lines[93], "");
+    EXPECT_EQ(lines[94], "[HKEY_LOCAL_MACHINE\\Software\\cindral\\0.9\\boundEntities]");
+    EXPECT_EQ(lines[95], "\"Num Classnames\"=dword:00000000");
     EXPECT_NE(r.err.find("line 8"), std::string::npos) << r.err; // the bad line is reported
     EXPECT_EQ(r.out.find("Version String"), std::string::npos);
 }
