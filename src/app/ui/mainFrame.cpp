@@ -222,10 +222,9 @@ void mainFrame::buildMenus() {
     QMenu* exportMenu = file->addMenu("&Export");
     addCommand(exportMenu, cmd::exportQuake, "&Quake");
     file->addSeparator();
-    recentMenu = file->addMenu("&Recent files");
+    // The recent files sit in the menu itself; their texts are renewed whenever it opens.
     for (uint16_t i = 0; i < 6; ++i)
-        addCommand(recentMenu, static_cast<uint16_t>(cmd::recentFile0 + i), "- NO FILE -");
-    connect(recentMenu, &QMenu::aboutToShow, this, &mainFrame::updateRecentFiles);
+        addCommand(file, static_cast<uint16_t>(cmd::recentFile0 + i), "- NO FILE -");
     file->addSeparator();
     addCommand(file, cmd::fileExit, "E&xit\tAlt+F4");
 

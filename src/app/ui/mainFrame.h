@@ -116,7 +116,6 @@ class mainFrame : public QMainWindow {
     QLabel* modifiedMarker = nullptr;
     QListWidget* templateList = nullptr;
     QPushButton* backToMap = nullptr;
-    QMenu* recentMenu = nullptr;
     QMenu* mapModeMenu = nullptr;
     QMenu* newWindowMenu = nullptr;
 };
