@@ -16,6 +16,7 @@ const char* const USAGE =
     "       [--black-back] [--names] [--light-radius] [--links] [--templates] [--qc FILE] "
     "[--wad FILE]\n";
 
+#ifdef CINDRAL_HAVE_UI
 bool parseInt(std::string_view text, int& out) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size();
@@ -30,6 +31,8 @@ bool parseSize(const std::string& text, int& width, int& height) {
            parseInt(std::string_view(text).substr(x + 1), height) && width >= 1 && height >= 1 &&
            width <= 16384 && height <= 16384;
 }
+
+#endif
 
 } // namespace
 

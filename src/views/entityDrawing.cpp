@@ -40,7 +40,9 @@ const entityClass& classOf(const entity& e) {
     return *defaultClassList().lookup("brush");
 }
 
-bool locked(uint32_t flags) { return (flags & drawFlag::penLocked) != 0; }
+bool locked(uint32_t flags) {
+    return (flags & drawFlag::penLocked) != 0;
+}
 
 canvasPoint project(const pos& view, float u, float v) {
     return {view.screenU(u), view.screenV(v)};
@@ -278,8 +280,8 @@ void drawEntity(const entityClass& cls, drawContext& ctx, const entity& e, const
         if ((e.flags & 2) && (flags & drawFlag::lightRadius)) {
             if (!locked(flags))
                 ctx.selectPen(viewPens::lightRadius);
-            drawLightCircle(ctx, static_cast<int32_t>(e.origin[u]), static_cast<int32_t>(e.origin[v]),
-                            lightRadiusOf(e), view);
+            drawLightCircle(ctx, static_cast<int32_t>(e.origin[u]),
+                            static_cast<int32_t>(e.origin[v]), lightRadiusOf(e), view);
         }
         if ((e.flags & 1) || (flags & drawFlag::forceLinks))
             drawLinks(ctx, e, view, flags);

@@ -53,10 +53,18 @@ pen minorGridPen(bool blackBack) {
 pen majorGridPen(bool blackBack) {
     return blackBack ? pen{{128, 128, 128}} : pen{{170, 170, 170}};
 }
-pen markerPen(bool blackBack) { return blackBack ? pen{{255, 255, 255}} : pen{{0, 0, 0}}; }
-font nameFont(int largeness) { return {"Times New Roman", 14 + 4 * largeness, 400}; }
-font labelFont(int largeness) { return {"Courier New", 12 + 4 * largeness, 400}; }
-font labelTitleFont(int largeness) { return {"Times New Roman", 14 + 4 * largeness, 400}; }
+pen markerPen(bool blackBack) {
+    return blackBack ? pen{{255, 255, 255}} : pen{{0, 0, 0}};
+}
+font nameFont(int largeness) {
+    return {"Times New Roman", 14 + 4 * largeness, 400};
+}
+font labelFont(int largeness) {
+    return {"Courier New", 12 + 4 * largeness, 400};
+}
+font labelTitleFont(int largeness) {
+    return {"Times New Roman", 14 + 4 * largeness, 400};
+}
 
 drawContext::drawContext(canvas& dc, const drawSettings& settings, viewTool* tool)
     : dc(dc), settings(settings), tool(tool), current(viewPens::normal) {
@@ -84,7 +92,9 @@ bool drawContext::showsEntityDetails(const pos& view) const {
     return tool ? tool->showsEntityDetails(view) : view.scaleU < 8;
 }
 
-bool drawContext::showsHandles() const { return tool && tool->showsHandles(); }
+bool drawContext::showsHandles() const {
+    return tool && tool->showsHandles();
+}
 
 namespace {
 
@@ -173,7 +183,8 @@ void drawBrush(drawContext& ctx, const entity& e, const pos& view, const mapRect
 
     pen previous = ctx.currentPen();
     if (!locked && (flags & drawFlag::mipMap)) {
-        ctx.selectPen(pen{dominantColour(e, ctx.settings.meanFlatColour), 2, penStyle::solid, true});
+        ctx.selectPen(
+            pen{dominantColour(e, ctx.settings.meanFlatColour), 2, penStyle::solid, true});
     } else if (!locked && (flags & drawFlag::heights)) {
         vec3 sum{0, 0, 0};
         int n = 0;
@@ -336,7 +347,8 @@ void drawSelectionBox(drawContext& ctx, const vec3& mins, const vec3& maxs, int 
     const canvasPoint corners[4] = {{l, t}, {rr, t}, {rr, b}, {l, b}};
     if (kind == 0) {
         for (const canvasPoint& c : corners) {
-            const canvasPoint d[4] = {{c.x, c.y - 4}, {c.x + 4, c.y}, {c.x, c.y + 4}, {c.x - 4, c.y}};
+            const canvasPoint d[4] = {
+                {c.x, c.y - 4}, {c.x + 4, c.y}, {c.x, c.y + 4}, {c.x - 4, c.y}};
             ctx.dc.polygon(d, 4);
         }
         const canvasPoint mids[4] = {{mx, t}, {rr, my}, {mx, b}, {l, my}};

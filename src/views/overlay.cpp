@@ -77,8 +77,8 @@ void xorPath(overlayShape& recorded, pos& view, const std::vector<vec3>& points,
     overlayShape s;
     s.kind = overlayKind::path;
     for (const vec3& p : points)
-        s.points.push_back({view.screenU(std::trunc(p[view.orienu])),
-                            view.screenV(std::trunc(p[view.orienv]))});
+        s.points.push_back(
+            {view.screenU(std::trunc(p[view.orienu])), view.screenV(std::trunc(p[view.orienv]))});
     record(recorded, view, std::move(s), draw);
 }
 
@@ -111,7 +111,8 @@ std::vector<canvasPoint> overlayCorners(const overlayShape& s, const pos& view) 
         for (const canvasPoint& p : corners) {
             const float du = static_cast<float>(view.mapU(p.x)) - au;
             const float dv = static_cast<float>(view.mapV(p.y)) - av;
-            out.push_back({view.screenU(au + du * c - dv * sn), view.screenV(av + du * sn + dv * c)});
+            out.push_back(
+                {view.screenU(au + du * c - dv * sn), view.screenV(av + du * sn + dv * c)});
         }
         return out;
     }
@@ -157,7 +158,8 @@ void drawOverlayShape(canvas& dc, const pos& view, const overlayShape& s) {
             const int32_t bh = std::abs(s.y2 - s.y1);
             if (w < bw && h < bh) {
                 dc.setMode(drawMode::exclusiveOr);
-                dc.text((s.x1 + s.x2) / 2 - w / 2, (s.y1 + s.y2) / 2 - h / 2, label, {255, 255, 255});
+                dc.text((s.x1 + s.x2) / 2 - w / 2, (s.y1 + s.y2) / 2 - h / 2, label,
+                        {255, 255, 255});
                 dc.setMode(drawMode::copy);
             }
         }

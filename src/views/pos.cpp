@@ -34,7 +34,9 @@ int32_t snapTo(int32_t value, uint8_t exponent) {
 }
 
 // The zoom keys stop when halving a scale would reach 1/64 map unit per pixel.
-bool canHalve(float scale) { return std::fabs(scale) * 0.5f > 0.015625f; }
+bool canHalve(float scale) {
+    return std::fabs(scale) * 0.5f > 0.015625f;
+}
 
 const char AXIS_LETTERS[3] = {'X', 'Y', 'Z'};
 
@@ -44,9 +46,15 @@ pos::pos() = default;
 
 pos::~pos() = default;
 
-void pos::setTop() { setAxes(0, 1); }
-void pos::setFront() { setAxes(0, 2); }
-void pos::setSide() { setAxes(1, 2); }
+void pos::setTop() {
+    setAxes(0, 1);
+}
+void pos::setFront() {
+    setAxes(0, 2);
+}
+void pos::setSide() {
+    setAxes(1, 2);
+}
 
 void pos::setAxes(int u, int v) {
     orienu = static_cast<uint8_t>(u);
@@ -77,11 +85,19 @@ std::array<int32_t, 4> pos::screenRect(const vec3& mins, const vec3& maxs) const
     return {l, t, r, b};
 }
 
-int32_t pos::snapU(int32_t value) const { return snapTo(value, gridExpU); }
-int32_t pos::snapV(int32_t value) const { return snapTo(value, gridExpV); }
+int32_t pos::snapU(int32_t value) const {
+    return snapTo(value, gridExpU);
+}
+int32_t pos::snapV(int32_t value) const {
+    return snapTo(value, gridExpV);
+}
 
-int32_t pos::centreU() const { return (mapU(0) + mapU(clientSize().first)) / 2; }
-int32_t pos::centreV() const { return (mapV(0) + mapV(clientSize().second)) / 2; }
+int32_t pos::centreU() const {
+    return (mapU(0) + mapU(clientSize().first)) / 2;
+}
+int32_t pos::centreV() const {
+    return (mapV(0) + mapV(clientSize().second)) / 2;
+}
 
 int32_t pos::depthCentre() const {
     if (!owner)
@@ -109,13 +125,17 @@ int32_t pos::depthGrid() const {
     return gridU();
 }
 
-std::pair<int, int> pos::clientSize() const { return window ? window->clientSize() : std::pair{0, 0}; }
+std::pair<int, int> pos::clientSize() const {
+    return window ? window->clientSize() : std::pair{0, 0};
+}
 
 std::pair<int, int> pos::frameClientSize() const {
     return window ? window->frameClientSize() : std::pair{0, 0};
 }
 
-bool pos::barShown() const { return window && window->barShown(); }
+bool pos::barShown() const {
+    return window && window->barShown();
+}
 
 void pos::invalidate(bool erase) const {
     if (window)
@@ -360,7 +380,9 @@ bool pos::autoScroll(int x, int y) {
     return moved;
 }
 
-void pos::beginPan(int x, int y) { panPoint = {x, y}; }
+void pos::beginPan(int x, int y) {
+    panPoint = {x, y};
+}
 
 void pos::panStep(int x, int y) {
     if (!panning())
@@ -376,7 +398,9 @@ void pos::panStep(int x, int y) {
     panPoint = {x, y};
 }
 
-void pos::endPan() { panPoint.x = NO_PAN; }
+void pos::endPan() {
+    panPoint.x = NO_PAN;
+}
 
 void pos::setGridExp(uint8_t u, uint8_t v, bool shift) {
     const bool changed = u != gridExpU || v != gridExpV;

@@ -34,7 +34,9 @@ std::unique_ptr<pos> viewList::take(pos* view) {
     return out;
 }
 
-void viewList::remove(pos* view) { take(view).reset(); }
+void viewList::remove(pos* view) {
+    take(view).reset();
+}
 
 void viewList::activate(pos* view) {
     const auto at = std::find_if(views.begin(), views.end(),

@@ -17,18 +17,34 @@ void viewTool::mouseMove(pos& view, int x, int y, int buttons, bool spaceHeld) {
 
 void viewTool::mouseUp(pos&, int, int, int) {}
 void viewTool::doubleClick(pos&, int, int, int) {}
-bool viewTool::showsEntityDetails(const pos& view) const { return view.scaleU < 8; }
-std::optional<pen> viewTool::entityBoxPen() const { return viewPens::box; }
+bool viewTool::showsEntityDetails(const pos& view) const {
+    return view.scaleU < 8;
+}
+std::optional<pen> viewTool::entityBoxPen() const {
+    return viewPens::box;
+}
 void viewTool::cancel(pos&) {}
 void viewTool::drawOverlay(pos&, canvas&) {}
 void viewTool::drawSelection(pos&, canvas&) {}
 void viewTool::insertPrimitive(pos&, int, int) {}
-bool viewTool::acceptsBindings() const { return false; }
+bool viewTool::acceptsBindings() const {
+    return false;
+}
 void viewTool::insertEntityAtPixel(pos&, int, int, const entity&) {}
-bool viewTool::showsHandles() const { return false; }
+bool viewTool::showsHandles() const {
+    return false;
+}
 
-viewTool* currentViewTool() { return current; }
-void setCurrentViewTool(viewTool* tool) { current = tool; }
+viewTool* currentViewTool() {
+    return current;
+}
+void setCurrentViewTool(viewTool* tool) {
+    current = tool;
+}
 
-bool ignoreNextButtonUp() { return ignoreButtonUp; }
-void setIgnoreNextButtonUp(bool on) { ignoreButtonUp = on; }
+bool ignoreNextButtonUp() {
+    return ignoreButtonUp;
+}
+void setIgnoreNextButtonUp(bool on) {
+    ignoreButtonUp = on;
+}

@@ -1,12 +1,12 @@
 // The 2D view widget: its keys and mouse, the cached map under the overlays, the scroll bars and
 // the hooks of the frame; and the image renderer's pixels.
 
+#include "views/ui/mapView.h"
 #include "document/mapEntity.h"
 #include "support/editFixtures.h"
 #include "support/fakePrompts.h"
 #include "ui/qtTestApp.h"
 #include "views/overlay.h"
-#include "views/ui/mapView.h"
 #include "views/ui/renderImage.h"
 #include "views/viewList.h"
 #include "views/viewTool.h"
@@ -81,7 +81,8 @@ struct viewFixture : ::testing::Test {
         QApplication::sendEvent(widget.get(), &release);
     }
     void mouse(QEvent::Type type, QPoint p, Qt::MouseButton b, Qt::MouseButtons held) {
-        QMouseEvent e(type, QPointF(p), widget->viewport()->mapToGlobal(QPointF(p)), b, held, Qt::NoModifier);
+        QMouseEvent e(type, QPointF(p), widget->viewport()->mapToGlobal(QPointF(p)), b, held,
+                      Qt::NoModifier);
         QApplication::sendEvent(widget->viewport(), &e);
     }
     void paint() {
@@ -94,7 +95,8 @@ struct viewFixture : ::testing::Test {
 
 TEST_F(viewFixture, theWidgetIsTheViewsWindow) {
     EXPECT_EQ(view.window, static_cast<posWindow*>(widget.get()));
-    EXPECT_EQ(view.clientSize(), (std::pair<int, int>{widget->viewport()->width(), widget->viewport()->height()}));
+    EXPECT_EQ(view.clientSize(),
+              (std::pair<int, int>{widget->viewport()->width(), widget->viewport()->height()}));
     EXPECT_EQ(caption, "(64x64)S" + std::to_string(int(100 / view.scaleU)) + "%");
     widget.reset();
     EXPECT_EQ(view.window, nullptr);

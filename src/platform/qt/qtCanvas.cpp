@@ -12,11 +12,15 @@ namespace {
 // their direction well enough for anything visible; nothing beyond the limit is on screen.
 constexpr int32_t FAR_LIMIT = 1 << 22;
 
-int32_t near(int32_t v) { return std::clamp(v, -FAR_LIMIT, FAR_LIMIT); }
+int32_t near(int32_t v) {
+    return std::clamp(v, -FAR_LIMIT, FAR_LIMIT);
+}
 
 } // namespace
 
-QColor toQColor(rgbColour c) { return QColor(c.red, c.green, c.blue); }
+QColor toQColor(rgbColour c) {
+    return QColor(c.red, c.green, c.blue);
+}
 
 QPen toQPen(const pen& p) {
     Qt::PenStyle style = Qt::SolidLine;
@@ -51,7 +55,9 @@ qtCanvas::qtCanvas(QPainter& painter, QImage& image, const QRect& clip)
     }
 }
 
-qtCanvas::~qtCanvas() { flush(); }
+qtCanvas::~qtCanvas() {
+    flush();
+}
 
 namespace {
 
@@ -66,7 +72,7 @@ void rasterLine(uint32_t* bits, qsizetype rowWords, const QRect& clip, int64_t x
     const int64_t adx = dx < 0 ? -dx : dx;
     const int64_t ady = dy < 0 ? -dy : dy;
     const bool xMajor = adx >= ady;
-    const int64_t n = xMajor ? adx : ady;       // pixels, the end left out
+    const int64_t n = xMajor ? adx : ady; // pixels, the end left out
     const int64_t minorLen = xMajor ? ady : adx;
     const int64_t sMajor = (xMajor ? dx : dy) < 0 ? -1 : 1;
     const int64_t sMinor = (xMajor ? dy : dx) < 0 ? -1 : 1;
@@ -168,6 +174,7 @@ void qtCanvas::flush() {
         for (const QLine& l : pending)
             rasterLine(pixels, rowWords, clipRect, l.x1(), l.y1(), l.x2(), l.y2(), colour, thick);
     } else {
+        preparePainter();
         painter.drawLines(pending.data(), static_cast<int>(pending.size()));
     }
     pending.clear();
@@ -178,7 +185,16 @@ void qtCanvas::setPen(const pen& p) {
         return;
     flush();
     currentPen = p;
-    painter.setPen(toQPen(p));
+    // The painter gets the pen only when it draws with it: lines drawn straight into the image
+    // (one pen per brush in the texture mode) never need it.
+    painterPenStale = true;
+}
+
+void qtCanvas::preparePainter() {
+    if (painterPenStale) {
+        painter.setPen(toQPen(currentPen));
+        painterPenStale = false;
+    }
 }
 
 void qtCanvas::setFill(const fill& f) {
@@ -225,7 +241,9 @@ void qtCanvas::addLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
         flush();
 }
 
-void qtCanvas::line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { addLine(x1, y1, x2, y2); }
+void qtCanvas::line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    addLine(x1, y1, x2, y2);
+}
 
 void qtCanvas::polyline(const canvasPoint* points, std::size_t n) {
     for (std::size_t i = 1; i < n; ++i)
@@ -244,6 +262,7 @@ void qtCanvas::polygon(const canvasPoint* points, std::size_t n) {
         return;
     }
     flush();
+    preparePainter();
     std::vector<QPoint> q;
     q.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
@@ -267,6 +286,7 @@ void qtCanvas::rectangle(int32_t left, int32_t top, int32_t right, int32_t botto
         return;
     }
     flush();
+    preparePainter();
     painter.drawRect(QRect(QPoint(near(left), near(top)), QPoint(near(r), near(b))));
 }
 
@@ -276,19 +296,22 @@ void qtCanvas::ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom)
     if (top > bottom)
         std::swap(top, bottom);
     flush();
+    preparePainter();
     const int32_t r = std::max(left, right - 1);
     const int32_t b = std::max(top, bottom - 1);
     painter.drawEllipse(QRect(QPoint(near(left), near(top)), QPoint(near(r), near(b))));
 }
 
-void qtCanvas::fillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, rgbColour colour) {
+void qtCanvas::fillRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                        rgbColour colour) {
     flush();
     if (left > right)
         std::swap(left, right);
     if (top > bottom)
         std::swap(top, bottom);
-    painter.fillRect(QRect(near(left), near(top), near(right) - near(left), near(bottom) - near(top)),
-                     toQColor(colour));
+    painter.fillRect(
+        QRect(near(left), near(top), near(right) - near(left), near(bottom) - near(top)),
+        toQColor(colour));
 }
 
 std::pair<int, int> qtCanvas::measureText(std::string_view text) {
@@ -308,8 +331,10 @@ void qtCanvas::text(int32_t left, int32_t top, std::string_view text, rgbColour 
     painter.restore();
 }
 
-void qtCanvas::image(int32_t left, int32_t top, int w, int h, const uint8_t* rgb, std::size_t stride) {
-    if (w <= 0 || h <= 0 || !rgb || stride > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+void qtCanvas::image(int32_t left, int32_t top, int w, int h, const uint8_t* rgb,
+                     std::size_t stride) {
+    if (w <= 0 || h <= 0 || !rgb ||
+        stride > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return;
     flush();
     const QImage img(rgb, w, h, static_cast<qsizetype>(stride), QImage::Format_RGB888);

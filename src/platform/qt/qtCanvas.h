@@ -35,7 +35,8 @@ class qtCanvas : public canvas {
     void polygon(const canvasPoint* points, std::size_t n) override;
     void rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
     void ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
-    void fillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, rgbColour colour) override;
+    void fillRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                  rgbColour colour) override;
     std::pair<int, int> measureText(std::string_view text) override;
     void text(int32_t left, int32_t top, std::string_view text, rgbColour colour) override;
     void image(int32_t left, int32_t top, int width, int height, const uint8_t* rgb,
@@ -44,6 +45,7 @@ class qtCanvas : public canvas {
 
   private:
     void addLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void preparePainter();
     QFontMetrics& metrics();
 
     QPainter& painter;
@@ -61,6 +63,7 @@ class qtCanvas : public canvas {
     qsizetype rowWords = 0;
     QRect clipRect;
     bool copyMode = true;
+    bool painterPenStale = false;
 };
 
 QColor toQColor(rgbColour c);

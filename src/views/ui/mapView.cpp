@@ -47,7 +47,9 @@ mapView::~mapView() {
 
 // ---- posWindow ---------------------------------------------------------------------------------
 
-std::pair<int, int> mapView::clientSize() const { return {viewport()->width(), viewport()->height()}; }
+std::pair<int, int> mapView::clientSize() const {
+    return {viewport()->width(), viewport()->height()};
+}
 
 std::pair<int, int> mapView::frameClientSize() const {
     if (frameSize)
@@ -60,7 +62,9 @@ void mapView::invalidate(bool) {
     viewport()->update();
 }
 
-void mapView::invalidateOverlay() { viewport()->update(); }
+void mapView::invalidateOverlay() {
+    viewport()->update();
+}
 
 void mapView::scrollContent(int dx, int dy) {
     if (dx == 0 && dy == 0)
@@ -101,7 +105,9 @@ void mapView::setScrollBar(int axis, int minimum, int maximum, int page, int pos
     settingBars = false;
 }
 
-bool mapView::barShown() const { return controlsShown ? controlsShown() : true; }
+bool mapView::barShown() const {
+    return controlsShown ? controlsShown() : true;
+}
 
 void mapView::showCaption(const std::string& text) {
     if (onCaption)
@@ -118,33 +124,55 @@ void mapView::showCoords(const std::string& text) {
         onCoords(text);
 }
 
-void mapView::beep() { QApplication::beep(); }
+void mapView::beep() {
+    QApplication::beep();
+}
 
-void mapView::warpPointer(int x, int y) { QCursor::setPos(viewport()->mapToGlobal(QPoint(x, y))); }
+void mapView::warpPointer(int x, int y) {
+    QCursor::setPos(viewport()->mapToGlobal(QPoint(x, y)));
+}
 
 // ---- commands ----------------------------------------------------------------------------------
 
-void mapView::zoomIn() { record.zoomIn(); }
-void mapView::zoomOut() { record.zoomOut(); }
-void mapView::gridSmaller(bool shift) { record.gridSmaller(shift); }
-void mapView::gridLarger(bool shift) { record.gridLarger(shift); }
-void mapView::zoomToMap() { record.zoomToMap(); }
-void mapView::zoomToSelection() { record.zoomToSelection(); }
-void mapView::centreOn(const vec3& point) { record.centreOn(point); }
+void mapView::zoomIn() {
+    record.zoomIn();
+}
+void mapView::zoomOut() {
+    record.zoomOut();
+}
+void mapView::gridSmaller(bool shift) {
+    record.gridSmaller(shift);
+}
+void mapView::gridLarger(bool shift) {
+    record.gridLarger(shift);
+}
+void mapView::zoomToMap() {
+    record.zoomToMap();
+}
+void mapView::zoomToSelection() {
+    record.zoomToSelection();
+}
+void mapView::centreOn(const vec3& point) {
+    record.centreOn(point);
+}
 
 void mapView::setMapMode(uint8_t mode) {
     record.mapMode = mode;
     invalidate(true);
 }
 
-void mapView::initialPlacement() { record.initialPlacement(); }
+void mapView::initialPlacement() {
+    record.initialPlacement();
+}
 
 void mapView::redraw() {
     record.updateCaption();
     invalidate(true);
 }
 
-void mapView::redrawOverlay() { invalidateOverlay(); }
+void mapView::redrawOverlay() {
+    invalidateOverlay();
+}
 
 void mapView::setScrollBarsShown(bool shown) {
     setHorizontalScrollBarPolicy(shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
@@ -237,7 +265,9 @@ QPoint mapView::pointer() const {
     return viewport()->rect().center();
 }
 
-bool mapView::toolReady() const { return record.map && currentViewTool(); }
+bool mapView::toolReady() const {
+    return record.map && currentViewTool();
+}
 
 void mapView::keyPressEvent(QKeyEvent* event) {
     const bool control = event->modifiers() & Qt::ControlModifier;
@@ -368,7 +398,9 @@ void mapView::keyReleaseEvent(QKeyEvent* event) {
 // ---- mouse -------------------------------------------------------------------------------------
 
 namespace {
-int buttonOf(Qt::MouseButton b) { return b == Qt::LeftButton ? 1 : 2; }
+int buttonOf(Qt::MouseButton b) {
+    return b == Qt::LeftButton ? 1 : 2;
+}
 int heldOf(Qt::MouseButtons b) {
     if (b & Qt::LeftButton)
         return 1;
@@ -413,7 +445,8 @@ void mapView::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void mapView::mouseMoveEvent(QMouseEvent* event) {
     if (editorOptions().trackMouse && QApplication::activeWindow() &&
-        qobject_cast<mapView*>(QApplication::focusWidget()) && QApplication::focusWidget() != this) {
+        qobject_cast<mapView*>(QApplication::focusWidget()) &&
+        QApplication::focusWidget() != this) {
         if (onFocusFrame)
             onFocusFrame();
         else

@@ -81,8 +81,9 @@ bool renderViewToPng(mapEntity& map, const renderRequest& request, const std::st
         return false;
     }
     std::string why;
-    if (!writeFileAtomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                             why)) {
+    if (!writeFileAtomically(
+            path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+            why)) {
         error = "cannot write " + path + ": " + why;
         return false;
     }

@@ -1,0 +1,152 @@
+// 2D view drawing on the 100,000-brush synthetic map: the top and side views zoomed to fit,
+// drawn into a 1600 x 1000 image (target: under 150 ms), and one rubber-band move over the
+// drawn map in the view widget (target: under 2 ms, and no brush drawn: the map is cached and the
+// band is combined over it). The map is opened once per run.
+
+#ifdef CINDRAL_HAVE_UI
+
+#include "app/resources.h"
+#include "document/entityClass.h"
+#include "document/fileBuffer.h"
+#include "document/mapEntity.h"
+#include "platform/qt/qtCanvas.h"
+#include "platform/silentPrompts.h"
+#include "syntheticMap.h"
+#include "views/mapDrawing.h"
+#include "views/overlay.h"
+#include "views/pos.h"
+#include "views/ui/mapView.h"
+#include "views/viewTool.h"
+
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int MAP_BRUSHES = 100000;
+constexpr unsigned MAP_SEED = 1;
+constexpr int WIDTH = 1600;
+constexpr int HEIGHT = 1000;
+
+struct openedMap {
+    silentPrompts prompts;
+    scopedPrompts scope{prompts};
+    applicationResources resources;
+    std::unique_ptr<mapEntity> doc;
+};
+
+openedMap& syntheticDocument() {
+    static std::unique_ptr<openedMap> m;
+    if (!m) {
+        m = std::make_unique<openedMap>();
+        m->resources.useEmptyDefaults();
+        const std::string text = syntheticMap(MAP_BRUSHES, MAP_SEED);
+        fileBuffer file;
+        file.openText(text);
+        m->doc = std::make_unique<mapEntity>(m->resources.defaultClassList());
+        m->doc->setKey("classname", "worldspawn");
+        do {
+            m->doc->readStep(file, m->resources.defaultWadFile(), 0, m->resources);
+        } while (m->doc->entitiesRead != 0);
+        m->doc->entitiesRead = 0;
+        m->doc->resolveClasses(*m->doc->getClassList());
+    }
+    return *m;
+}
+
+// Widgets need an application; the benchmark runs without a display.
+void ensureApplication() {
+    if (QApplication::instance())
+        return;
+    static int argc = 3;
+    static char name[] = "cindral_bench";
+    static char option[] = "-platform";
+    static char platform[] = "offscreen";
+    static char* argv[] = {name, option, platform, nullptr};
+    static QApplication app(argc, argv);
+}
+
+void drawZoomedToFit(benchmark::State& state, int u, int v, uint8_t mode) {
+    ensureApplication();
+    mapEntity& doc = *syntheticDocument().doc;
+    headlessWindow window(WIDTH, HEIGHT);
+    pos view;
+    view.window = &window;
+    view.setAxes(u, v);
+    view.map = &doc;
+    view.root = &doc;
+    view.mapMode = mode;
+    view.zoomToMap();
+    QImage image(WIDTH, HEIGHT, QImage::Format_RGB32);
+    const drawSettings settings;
+    for (auto _ : state) {
+        QPainter painter(&image);
+        qtCanvas dc(painter, image, image.rect());
+        paintMap(dc, view, 0, 0, WIDTH, HEIGHT, settings, nullptr);
+        dc.flush();
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["scale"] = view.scaleU;
+}
+
+void BM_drawTopZoomedToFit(benchmark::State& state) {
+    drawZoomedToFit(state, 0, 1, mapModes::normal);
+}
+void BM_drawSideZoomedToFit(benchmark::State& state) {
+    drawZoomedToFit(state, 1, 2, mapModes::normal);
+}
+void BM_drawTopHeightsZoomedToFit(benchmark::State& state) {
+    drawZoomedToFit(state, 0, 1, mapModes::heights);
+}
+void BM_drawTopTexturesZoomedToFit(benchmark::State& state) {
+    drawZoomedToFit(state, 0, 1, mapModes::mipMap);
+}
+
+// A tool that shows a rubber band from a fixed corner to the pointer.
+struct bandTool : viewTool {
+    overlayShape band;
+    void drawOverlay(pos& view, canvas& dc) override { drawOverlayShape(dc, view, band); }
+};
+
+void BM_rubberBandMove(benchmark::State& state) {
+    ensureApplication();
+    mapEntity& doc = *syntheticDocument().doc;
+    pos view;
+    view.setTop();
+    view.map = &doc;
+    view.root = &doc;
+    mapView widget(view);
+    widget.resize(WIDTH + 40, HEIGHT + 40);
+    widget.show();
+    QApplication::processEvents();
+    view.zoomToMap();
+    widget.viewport()->repaint(); // the map is drawn once, into the cache
+    bandTool tool;
+    setCurrentViewTool(&tool);
+    const int drawsBefore = widget.mapDrawCount();
+    int x = 400;
+    for (auto _ : state) {
+        x = x == 400 ? 420 : 400;
+        xorRect(tool.band, view, 100, 100, x, 600, true);
+        widget.viewport()->repaint();
+    }
+    setCurrentViewTool(nullptr);
+    state.counters["mapDraws"] = widget.mapDrawCount() - drawsBefore;
+}
+
+} // namespace
+
+BENCHMARK(BM_drawTopZoomedToFit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_drawSideZoomedToFit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_drawTopHeightsZoomedToFit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_drawTopTexturesZoomedToFit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_rubberBandMove)->Unit(benchmark::kMicrosecond);
+
+#endif
