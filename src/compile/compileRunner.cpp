@@ -188,8 +188,8 @@ bool compileRunner::startTool() {
     if (error.empty()) {
         levelBefore = fileStateOf(p.levelFile());
         portalBefore = fileStateOf(p.portalFile());
-        processSpec spec{c.program, c.arguments, p.folder, true};
-        process = launcher.start(spec, error);
+        processRequest request{c.program, c.arguments, p.folder, true};
+        process = launcher.start(request, error);
         if (process) {
             add(std::string(words.tool) + " started");
             stageStart = clock();
@@ -232,8 +232,8 @@ bool compileRunner::startGame() {
     add(c.display);
     std::string error = c.error;
     if (error.empty()) {
-        processSpec spec{c.program, c.arguments, expandHomeFolder(s.quakeDirectory), false};
-        process = launcher.start(spec, error);
+        processRequest request{c.program, c.arguments, expandHomeFolder(s.quakeDirectory), false};
+        process = launcher.start(request, error);
         if (process) {
             add("Quake launched");
             stageStart = clock();

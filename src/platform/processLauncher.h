@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-struct processSpec {
+struct processRequest {
     std::string program;                // a path, or a name looked up on PATH
     std::vector<std::string> arguments; // after the program's own name
     std::string workingDirectory;       // empty: the caller's
@@ -48,7 +48,8 @@ class processLauncher {
   public:
     virtual ~processLauncher() = default;
     // None, with `error` saying why, when the program cannot be started.
-    virtual std::unique_ptr<runningProcess> start(const processSpec& spec, std::string& error) = 0;
+    virtual std::unique_ptr<runningProcess> start(const processRequest& request,
+                                                  std::string& error) = 0;
     // The program a name would start: a name with a '/' as it stands, a bare name the first
     // match on PATH; empty when there is none. The overview shows it so that the mapper sees
     // which program ran (another program of the same name may come first on PATH).

@@ -73,7 +73,7 @@ TEST_F(compileRunnerTest, gameOnly) {
     r.start();
     EXPECT_EQ(shown, (lines{"/fake/bin/quake  +map e1m1", "Quake launched"}));
     ASSERT_EQ(launcher.processes.size(), 1u);
-    const processSpec& game = launcher.last().spec;
+    const processRequest& game = launcher.last().request;
     EXPECT_EQ(game.program, "/fake/bin/quake");
     EXPECT_EQ(game.arguments, (lines{"+map", "e1m1"}));
     EXPECT_EQ(game.workingDirectory, folder / "quake");
@@ -98,7 +98,7 @@ TEST_F(compileRunnerTest, aGameInItsFolderIsPreferredToOneOnThePath) {
     fs::create_directories(folder / "quake");
     writeWholeFile(folder / "quake/quake", "#!/bin/sh\n");
     make(runGame).start();
-    EXPECT_EQ(launcher.last().spec.program, folder / "quake/quake");
+    EXPECT_EQ(launcher.last().request.program, folder / "quake/quake");
     // An absolute path is used as it stands.
     settings.quakeExecutable = "/usr/games/quakespasm";
     shown.clear();
@@ -304,11 +304,11 @@ TEST_F(compileRunnerTest, lightOrVisThatChangeNothingOrDieAreNotASuccess) {
 
 TEST_F(compileRunnerTest, theWholeChainCopiesTheLevelAndStartsTheGame) {
     settings.threads = 2;
-    launcher.onStart = [&](const processSpec& spec) {
-        if (spec.program == "/fake/bin/qbsp") {
+    launcher.onStart = [&](const processRequest& request) {
+        if (request.program == "/fake/bin/qbsp") {
             writeLevel();
             writePortals();
-        } else if (spec.program != "/fake/bin/quake") {
+        } else if (request.program != "/fake/bin/quake") {
             writeLevel();
         }
     };
@@ -319,12 +319,12 @@ TEST_F(compileRunnerTest, theWholeChainCopiesTheLevelAndStartsTheGame) {
     endAfter(5);
     // The tools ran in the map's folder, each on its file as one argument.
     ASSERT_EQ(launcher.processes.size(), 4u);
-    EXPECT_EQ(launcher.processes[0]->spec.arguments, (lines{"-threads", "2", paths.exportFile}));
-    EXPECT_EQ(launcher.processes[2]->spec.arguments,
+    EXPECT_EQ(launcher.processes[0]->request.arguments, (lines{"-threads", "2", paths.exportFile}));
+    EXPECT_EQ(launcher.processes[2]->request.arguments,
               (lines{"-threads", "2", "-fast", paths.levelFile()}));
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(launcher.processes[i]->spec.workingDirectory, folder.path);
-        EXPECT_TRUE(launcher.processes[i]->spec.endGroupWithLeader);
+        EXPECT_EQ(launcher.processes[i]->request.workingDirectory, folder.path);
+        EXPECT_TRUE(launcher.processes[i]->request.endGroupWithLeader);
     }
     // The level is in the game's maps folder, made for it, before the game starts.
     EXPECT_EQ(readWholeFile(folder / "quake/id1/maps/e1m1.bsp"), readWholeFile(paths.levelFile()));

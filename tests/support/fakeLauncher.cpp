@@ -29,18 +29,19 @@ class fakeProcess : public runningProcess {
 
 } // namespace
 
-std::unique_ptr<runningProcess> fakeLauncher::start(const processSpec& spec, std::string& error) {
-    attempts.push_back(spec);
-    if (failing.count(spec.program)) {
+std::unique_ptr<runningProcess> fakeLauncher::start(const processRequest& request,
+                                                    std::string& error) {
+    attempts.push_back(request);
+    if (failing.count(request.program)) {
         error = "No such file or directory";
         return nullptr;
     }
     auto state = std::make_shared<fakeProcessState>();
-    state->spec = spec;
+    state->request = request;
     state->id = 1000 + static_cast<int>(processes.size());
     processes.push_back(state);
     if (onStart)
-        onStart(spec);
+        onStart(request);
     return std::make_unique<fakeProcess>(state);
 }
 

@@ -12,7 +12,7 @@
 
 // What the test and the handle the runner holds share about one started process.
 struct fakeProcessState {
-    processSpec spec;
+    processRequest request;
     int id = 0;
     std::optional<processExit> exit; // set by the test: the process has ended
     bool terminated = false;         // terminate() was called while it ran
@@ -22,20 +22,21 @@ struct fakeProcessState {
 
 class fakeLauncher : public processLauncher {
   public:
-    std::unique_ptr<runningProcess> start(const processSpec& spec, std::string& error) override;
+    std::unique_ptr<runningProcess> start(const processRequest& request,
+                                          std::string& error) override;
     // A bare name is found in "/fake/bin"; a name in `missing` is found nowhere.
     std::string resolveProgram(std::string_view name) const override;
 
     // Every start, in order, the failed ones included.
-    std::vector<processSpec> attempts;
+    std::vector<processRequest> attempts;
     // The processes started.
     std::vector<std::shared_ptr<fakeProcessState>> processes;
-    // Programs (as processSpec::program names them) whose start fails with "No such file or
+    // Programs (as processRequest::program names them) whose start fails with "No such file or
     // directory".
     std::set<std::string> failing;
     std::set<std::string> missing;
     // Called for each successful start (a test makes the tool's files there, for example).
-    std::function<void(const processSpec&)> onStart;
+    std::function<void(const processRequest&)> onStart;
 
     // The last process started.
     fakeProcessState& last() { return *processes.back(); }

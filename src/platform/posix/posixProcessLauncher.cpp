@@ -168,12 +168,12 @@ std::string posixProcessLauncher::resolveProgram(std::string_view name) const {
     return findOnPath(name, path ? path : "/bin:/usr/bin");
 }
 
-std::unique_ptr<runningProcess> posixProcessLauncher::start(const processSpec& spec,
+std::unique_ptr<runningProcess> posixProcessLauncher::start(const processRequest& request,
                                                             std::string& error) {
-    const std::string program = programToStart(spec.program, *this);
+    const std::string program = programToStart(request.program, *this);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : spec.arguments)
+    for (const std::string& a : request.arguments)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
@@ -195,8 +195,8 @@ std::unique_ptr<runningProcess> posixProcessLauncher::start(const processSpec& s
     if (config.outputToErrorStream)
         posix_spawn_file_actions_adddup2(&setup.actions, STDERR_FILENO, STDOUT_FILENO);
     posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1);
-    if (!spec.workingDirectory.empty())
-        posix_spawn_file_actions_addchdir_np(&setup.actions, spec.workingDirectory.c_str());
+    if (!request.workingDirectory.empty())
+        posix_spawn_file_actions_addchdir_np(&setup.actions, request.workingDirectory.c_str());
 
     pid_t pid = 0;
     const int r = posix_spawnp(&pid, program.c_str(), &setup.actions, &setup.attributes,
@@ -205,5 +205,5 @@ std::unique_ptr<runningProcess> posixProcessLauncher::start(const processSpec& s
         error = std::strerror(r);
         return nullptr;
     }
-    return std::make_unique<posixProcess>(pid, spec.endGroupWithLeader, config.grace);
+    return std::make_unique<posixProcess>(pid, request.endGroupWithLeader, config.grace);
 }

@@ -22,7 +22,8 @@ class posixProcessLauncher : public processLauncher {
     posixProcessLauncher() = default;
     explicit posixProcessLauncher(settings s) : config(s) {}
 
-    std::unique_ptr<runningProcess> start(const processSpec& spec, std::string& error) override;
+    std::unique_ptr<runningProcess> start(const processRequest& request,
+                                          std::string& error) override;
     std::string resolveProgram(std::string_view name) const override;
 
   private:
