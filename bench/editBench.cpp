@@ -6,12 +6,14 @@
 // gives the map back exactly, so each iteration starts from the same map.
 
 #include "app/resources.h"
+#include "benchDocuments.h"
 #include "document/entityClass.h"
 #include "document/fileBuffer.h"
 #include "document/mapEntity.h"
 #include "geometry/csg.h"
 #include "geometry/primitives.h"
 #include "geometry/selectionTransform.h"
+#include "platform/silentPrompts.h"
 #include "platform/userPrompts.h"
 #include "syntheticMap.h"
 
@@ -30,48 +32,12 @@ namespace {
 constexpr unsigned MAP_SEED = 1;
 constexpr float CUTTER_SIZE = 128;
 
-class quietPrompts : public userPrompts {
-  public:
-    quietPrompts() : scope(*this) {}
-    promptAnswer messageBox(std::string_view, std::string_view, promptButtons buttons,
-                            promptIcon) override {
-        ++messages;
-        return buttons == promptButtons::ok ? promptAnswer::ok : promptAnswer::no;
-    }
-    void terminate(std::string_view, int) override {}
-    std::size_t messages = 0;
-
-  private:
-    scopedPrompts scope;
-};
-
-struct openedMap {
-    applicationResources resources;
-    std::unique_ptr<mapEntity> doc;
-};
-
-std::unique_ptr<openedMap> openSynthetic(int brushes) {
-    auto m = std::make_unique<openedMap>();
-    m->resources.useEmptyDefaults();
-    const std::string text = syntheticMap(brushes, MAP_SEED);
-    fileBuffer file;
-    file.openText(text);
-    m->doc = std::make_unique<mapEntity>(m->resources.defaultClassList());
-    m->doc->setKey("classname", "worldspawn");
-    do {
-        m->doc->readStep(file, m->resources.defaultWadFile(), 0, m->resources);
-    } while (m->doc->entitiesRead != 0);
-    m->doc->entitiesRead = 0;
-    m->doc->resolveClasses(*m->doc->getClassList());
-    return m;
-}
-
 // The map of `brushes` brushes, opened once per run.
 openedMap& syntheticDocument(int brushes) {
     static std::map<int, std::unique_ptr<openedMap>> opened;
     auto it = opened.find(brushes);
     if (it == opened.end())
-        it = opened.emplace(brushes, openSynthetic(brushes)).first;
+        it = opened.emplace(brushes, openSyntheticMap(brushes, MAP_SEED)).first;
     return *it->second;
 }
 
@@ -118,7 +84,8 @@ void removeCutters(mapEntity& doc, const std::vector<entity*>& cutters) {
 }
 
 void subtractCutters(benchmark::State& state) {
-    quietPrompts quiet;
+    silentPrompts quiet;
+    scopedPrompts useQuiet(quiet);
     mapEntity& doc = *syntheticDocument(100000).doc;
     const std::vector<entity*> cutters = addCutters(doc, static_cast<int>(state.range(0)));
     std::size_t cut = 0;
@@ -156,7 +123,8 @@ std::vector<entity*> tenThousand(mapEntity& doc) {
 }
 
 void BM_MoveTenThousandBrushes(benchmark::State& state) {
-    quietPrompts quiet;
+    silentPrompts quiet;
+    scopedPrompts useQuiet(quiet);
     mapEntity& doc = *syntheticDocument(100000).doc;
     const std::vector<entity*> moving = tenThousand(doc);
     for (auto _ : state) {
@@ -176,7 +144,8 @@ void BM_MoveTenThousandBrushes(benchmark::State& state) {
 BENCHMARK(BM_MoveTenThousandBrushes)->Unit(benchmark::kMillisecond);
 
 void BM_UndoMoveOfTenThousandBrushes(benchmark::State& state) {
-    quietPrompts quiet;
+    silentPrompts quiet;
+    scopedPrompts useQuiet(quiet);
     mapEntity& doc = *syntheticDocument(100000).doc;
     const std::vector<entity*> moving = tenThousand(doc);
     for (auto _ : state) {
@@ -195,10 +164,11 @@ BENCHMARK(BM_UndoMoveOfTenThousandBrushes)->Unit(benchmark::kMillisecond);
 // Thirty moves of all 10,000 brushes of the 10,000-brush map: every step keeps the brushes it
 // replaced, so the store holds 300,000 brushes.
 void BM_MemoryOfThirtyUndoSteps(benchmark::State& state) {
-    quietPrompts quiet;
+    silentPrompts quiet;
+    scopedPrompts useQuiet(quiet);
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<openedMap> m = openSynthetic(10000);
+        std::unique_ptr<openedMap> m = openSyntheticMap(10000, MAP_SEED);
         mapEntity& doc = *m->doc;
         doc.getUndo().trim(30);
         std::vector<entity*> all;

@@ -7,6 +7,7 @@
 // over CPU time, which a busy machine disturbs less than the wall clock.
 
 #include "app/resources.h"
+#include "benchDocuments.h"
 #include "document/entityClass.h"
 #include "document/fileBuffer.h"
 #include "document/mapEntity.h"
@@ -57,19 +58,6 @@ std::size_t countBrushes(const entity& e) {
     return n;
 }
 
-// One open, as openMapFile does it after the file is in memory.
-std::unique_ptr<mapEntity> openText(fileBuffer& file, applicationResources& resources) {
-    auto document = std::make_unique<mapEntity>(resources.defaultClassList());
-    document->setFileName("bench.map");
-    document->setKey("classname", "worldspawn");
-    do {
-        document->readStep(file, resources.defaultWadFile(), 0, resources);
-    } while (document->entitiesRead != 0);
-    document->entitiesRead = 0;
-    document->resolveClasses(*document->getClassList());
-    return document;
-}
-
 // `reopen`: one untimed open and close first, so the heap already holds the pages the document
 // needs. Without it the first open pays for touching fresh memory, which on a large map costs as
 // much as the reading itself; with it the figure is that of the parsing and building alone, as
@@ -82,7 +70,7 @@ void openMap(benchmark::State& state, const std::string& text, bool reopen = fal
     fileBuffer file;
     if (reopen) {
         file.openText(text);
-        openText(file, resources).reset();
+        readMapText(file, resources).reset();
     }
     std::size_t brushes = 0;
     for (auto _ : state) {
@@ -90,7 +78,7 @@ void openMap(benchmark::State& state, const std::string& text, bool reopen = fal
         file.openText(text);
         state.ResumeTiming();
 
-        auto document = openText(file, resources);
+        auto document = readMapText(file, resources);
 
         state.PauseTiming();
         brushes = countBrushes(*document);

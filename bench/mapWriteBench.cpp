@@ -6,10 +6,12 @@
 // text.
 
 #include "app/resources.h"
+#include "benchDocuments.h"
 #include "document/entityClass.h"
 #include "document/fileBuffer.h"
 #include "document/mapEntity.h"
 #include "document/mapWriter.h"
+#include "platform/silentPrompts.h"
 #include "platform/userPrompts.h"
 #include "syntheticMap.h"
 
@@ -25,40 +27,15 @@ namespace {
 
 constexpr unsigned WRITE_MAP_SEED = 1;
 
-class quietPrompts : public userPrompts {
-  public:
-    quietPrompts() : scope(*this) {}
-    promptAnswer messageBox(std::string_view, std::string_view, promptButtons buttons,
-                            promptIcon) override {
-        return buttons == promptButtons::ok ? promptAnswer::ok : promptAnswer::no;
-    }
-    void terminate(std::string_view, int) override {}
-
-  private:
-    scopedPrompts scope;
-};
-
 // The synthetic map of `brushes` brushes, read once per run, as the editor holds it.
 mapEntity& syntheticDocument(int brushes) {
-    static quietPrompts quiet;
-    static applicationResources resources;
-    static std::map<int, std::unique_ptr<mapEntity>> read;
+    static silentPrompts quiet;
+    static scopedPrompts useQuiet(quiet);
+    static std::map<int, std::unique_ptr<openedMap>> read;
     auto it = read.find(brushes);
-    if (it == read.end()) {
-        if (!resources.defaultClassList())
-            resources.useEmptyDefaults();
-        fileBuffer file;
-        file.openText(syntheticMap(brushes, WRITE_MAP_SEED));
-        auto document = std::make_unique<mapEntity>(resources.defaultClassList());
-        document->setKey("classname", "worldspawn");
-        do {
-            document->readStep(file, resources.defaultWadFile(), 0, resources);
-        } while (document->entitiesRead != 0);
-        document->entitiesRead = 0;
-        document->resolveClasses(*document->getClassList());
-        it = read.emplace(brushes, std::move(document)).first;
-    }
-    return *it->second;
+    if (it == read.end())
+        it = read.emplace(brushes, openSyntheticMap(brushes, WRITE_MAP_SEED)).first;
+    return *it->second->doc;
 }
 
 void report(benchmark::State& state, std::size_t bytes, int brushes) {

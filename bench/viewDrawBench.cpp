@@ -6,9 +6,11 @@
 #ifdef CINDRAL_HAVE_UI
 
 #include "app/resources.h"
+#include "benchDocuments.h"
 #include "document/entityClass.h"
 #include "document/fileBuffer.h"
 #include "document/mapEntity.h"
+#include "platform/qt/qtApplication.h"
 #include "platform/qt/qtCanvas.h"
 #include "platform/silentPrompts.h"
 #include "syntheticMap.h"
@@ -34,46 +36,15 @@ constexpr unsigned MAP_SEED = 1;
 constexpr int WIDTH = 1600;
 constexpr int HEIGHT = 1000;
 
-struct openedMap {
-    silentPrompts prompts;
-    scopedPrompts scope{prompts};
-    applicationResources resources;
-    std::unique_ptr<mapEntity> doc;
-};
-
 openedMap& syntheticDocument() {
-    static std::unique_ptr<openedMap> m;
-    if (!m) {
-        m = std::make_unique<openedMap>();
-        m->resources.useEmptyDefaults();
-        const std::string text = syntheticMap(MAP_BRUSHES, MAP_SEED);
-        fileBuffer file;
-        file.openText(text);
-        m->doc = std::make_unique<mapEntity>(m->resources.defaultClassList());
-        m->doc->setKey("classname", "worldspawn");
-        do {
-            m->doc->readStep(file, m->resources.defaultWadFile(), 0, m->resources);
-        } while (m->doc->entitiesRead != 0);
-        m->doc->entitiesRead = 0;
-        m->doc->resolveClasses(*m->doc->getClassList());
-    }
+    static silentPrompts quiet;
+    static scopedPrompts useQuiet(quiet);
+    static const std::unique_ptr<openedMap> m = openSyntheticMap(MAP_BRUSHES, MAP_SEED);
     return *m;
 }
 
-// Widgets need an application; the benchmark runs without a display.
-void ensureApplication() {
-    if (QApplication::instance())
-        return;
-    static int argc = 3;
-    static char name[] = "cindral_bench";
-    static char option[] = "-platform";
-    static char platform[] = "offscreen";
-    static char* argv[] = {name, option, platform, nullptr};
-    static QApplication app(argc, argv);
-}
-
 void drawZoomedToFit(benchmark::State& state, int u, int v, uint8_t mode) {
-    ensureApplication();
+    ensureQtApplication();
     mapEntity& doc = *syntheticDocument().doc;
     headlessWindow window(WIDTH, HEIGHT);
     pos view;
@@ -116,7 +87,7 @@ struct bandTool : viewTool {
 };
 
 void BM_rubberBandMove(benchmark::State& state) {
-    ensureApplication();
+    ensureQtApplication();
     mapEntity& doc = *syntheticDocument().doc;
     pos view;
     view.setTop();

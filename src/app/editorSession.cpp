@@ -67,11 +67,8 @@ saveServices editorSession::saveServicesFor(std::function<void(std::string_view)
 }
 
 bool editorSession::confirmExit(const std::function<saveOutcome(mapEntity&)>& save) {
-    // A copy: saving may not change the list, but a caller's callback must not invalidate the walk.
-    std::vector<mapEntity*> open;
-    for (const auto& d : documentList)
-        open.push_back(d.get());
-    for (mapEntity* document : open) {
+    for (const auto& d : documentList) {
+        mapEntity* document = d.get();
         if (!document->isModified())
             continue;
         const promptAnswer answer = prompts().messageBox(

@@ -196,15 +196,10 @@ arrangedWindow arrangedViewKind(int horizontalAxis, int verticalAxis) {
 }
 
 windowRect initialViewRect(int index, int w, int h) {
-    const int w2 = w / 2, h2 = h / 2;
-    switch (index) {
-    case 0:
-        return {0, 0, w2, h2};
-    case 1:
-        return {w2, 0, w2, h2};
-    default:
-        return {0, h2, w2, h2};
-    }
+    // The three views open where Quarters puts them.
+    const arrangedWindow kinds[] = {arrangedWindow::topView, arrangedWindow::sideView,
+                                    arrangedWindow::otherView};
+    return arrangeRect(arrangement::quarters, kinds[std::clamp(index, 0, 2)], w, h);
 }
 
 frameLayout layoutFrame(int w, int h, int t, int r, bool largeness, bool toolHasBitmap) {

@@ -6,8 +6,9 @@
 int runCheck(const toolArgs& args, std::ostream& out, std::ostream& err) {
     const parsedArgs a = parseArgs(args, {"--qc", "--wad"}, {"--strict"});
     if (!a.error.empty() || a.positional.size() != 1) {
-        err << (a.error.empty() ? "usage: cindral-tool check FILE [--strict] [--qc FILE] [--wad FILE]"
-                                : a.error)
+        err << (a.error.empty()
+                    ? "usage: cindral-tool check FILE [--strict] [--qc FILE] [--wad FILE]"
+                    : a.error)
             << "\n";
         return 2;
     }

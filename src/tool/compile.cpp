@@ -51,11 +51,6 @@ class interruptCatcher {
     struct sigaction previousTerm {};
 };
 
-void printMessages(const collectingPrompts& prompts, std::ostream& err) {
-    for (const auto& m : prompts.messages)
-        err << m.caption << ": " << m.text << "\n";
-}
-
 } // namespace
 
 int runCompile(const toolArgs& args, std::ostream& out, std::ostream& err) {
@@ -77,7 +72,7 @@ int runCompile(const toolArgs& args, std::ostream& out, std::ostream& err) {
     applicationResources resources;
     std::unique_ptr<mapEntity> document = openForTool(a.positional[0], a, resources);
     if (!document) {
-        printMessages(prompts, err);
+        prompts.print(err);
         return 1;
     }
     compileRequest request;
@@ -95,7 +90,7 @@ int runCompile(const toolArgs& args, std::ostream& out, std::ostream& err) {
     const compileExportResult exported =
         exportForCompile(*document, request.paths, settings.flags, writeSettings);
     if (!exported.exported) {
-        printMessages(prompts, err);
+        prompts.print(err);
         return 1;
     }
     if (!exported.backupError.empty())
@@ -130,6 +125,6 @@ int runCompile(const toolArgs& args, std::ostream& out, std::ostream& err) {
         err << "cindral-tool compile: interrupted\n";
     if (const auto log = a.value("--log"))
         saveCompileLog(*log, runner.logText());
-    printMessages(prompts, err);
+    prompts.print(err);
     return runner.succeeded() && !stopped ? 0 : 1;
 }

@@ -41,8 +41,7 @@ int runInfo(const toolArgs& args, std::ostream& out, std::ostream& err) {
     collectingPrompts prompts(false);
     applicationResources resources;
     const auto document = openForTool(a.positional[0], a, resources);
-    for (const auto& m : prompts.messages)
-        err << m.caption << ": " << m.text << "\n";
+    prompts.print(err);
     if (!document)
         return 1;
     mapCounts c;

@@ -23,8 +23,7 @@ std::string archiveFolder(std::string folder) {
 }
 
 int report(const collectingPrompts& prompts, std::ostream& err) {
-    for (const auto& m : prompts.messages)
-        err << m.caption << ": " << m.text << "\n";
+    prompts.print(err);
     return prompts.messages.empty() ? 0 : 1;
 }
 

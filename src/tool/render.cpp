@@ -91,8 +91,7 @@ int runRender(const toolArgs& args, std::ostream& out, std::ostream& err) {
     collectingPrompts prompts(false);
     applicationResources resources;
     const auto document = openForTool(a.positional[0], a, resources);
-    for (const auto& m : prompts.messages)
-        err << m.caption << ": " << m.text << "\n";
+    prompts.print(err);
     if (!document)
         return 1;
     std::string error;

@@ -4,6 +4,7 @@
 #include "platform/posix/consolePrompts.h"
 
 #include <algorithm>
+#include <ostream>
 
 promptAnswer collectingPrompts::messageBox(std::string_view caption, std::string_view text,
                                            promptButtons buttons, promptIcon) {
@@ -16,6 +17,11 @@ promptAnswer collectingPrompts::messageBox(std::string_view caption, std::string
 }
 
 void collectingPrompts::terminate(std::string_view, int) {}
+
+void collectingPrompts::print(std::ostream& to) const {
+    for (const auto& m : messages)
+        to << m.caption << ": " << m.text << "\n";
+}
 
 bool parsedArgs::has(std::string_view sw) const {
     return std::find(switches.begin(), switches.end(), sw) != switches.end();

@@ -25,6 +25,9 @@ class collectingPrompts : public userPrompts {
     };
     std::vector<message> messages;
 
+    // Every message as "caption: text", one per line.
+    void print(std::ostream& to) const;
+
   private:
     bool answerYes;
     scopedPrompts scope;
@@ -33,7 +36,7 @@ class collectingPrompts : public userPrompts {
 struct parsedArgs {
     std::vector<std::string> positional;
     std::vector<std::pair<std::string, std::string>> options; // --name value
-    std::vector<std::string> switches;                          // --name
+    std::vector<std::string> switches;                        // --name
     std::string error;
 
     bool has(std::string_view sw) const;

@@ -99,8 +99,7 @@ int runWad(const toolArgs& args, std::ostream& out, std::ostream& err) {
     collectingPrompts prompts(false);
     const std::string& path = p[1];
     auto finish = [&](int status) {
-        for (const auto& m : prompts.messages)
-            err << m.caption << ": " << m.text << "\n";
+        prompts.print(err);
         return status;
     };
     if ((action == "extract" || action == "insert") && !loadToolPalette(a, err))

@@ -1,5 +1,7 @@
 #include "views/pos.h"
 
+#include "app/frameCommands.h"
+
 #include "document/mapEntity.h"
 #include "geometry/bounds.h"
 #include "geometry/selectionTransform.h"
@@ -477,28 +479,24 @@ void pos::setStatusText(const std::string& text) {
     }
 }
 
+namespace {
+std::array<int, 4> arranged(arrangement kind, const pos& view, int width, int height) {
+    const windowRect r =
+        arrangeRect(kind, arrangedViewKind(view.orienu, view.orienv), width, height);
+    return {r.x, r.y, r.width, r.height};
+}
+} // namespace
+
 std::array<int, 4> pos::arrangeQuarters(int width, int height) const {
-    if (orienu == 0 && orienv == 1)
-        return {0, 0, width / 2, height / 2};
-    if (orienu == 1 && orienv == 2)
-        return {width / 2, 0, width / 2, height / 2};
-    return {0, height / 2, width / 2, height / 2};
+    return arranged(arrangement::quarters, *this, width, height);
 }
 
 std::array<int, 4> pos::arrangeXYLarge(int width, int height) const {
-    if (orienu == 0 && orienv == 1)
-        return {0, 0, width / 2, height};
-    if (orienu == 1 && orienv == 2)
-        return {width / 2, 0, width / 2, height / 3};
-    return {width / 2, height / 3, width / 2, height / 3};
+    return arranged(arrangement::xyLarge, *this, width, height);
 }
 
 std::array<int, 4> pos::arrange3DLarge(int width, int height) const {
-    if (orienu == 0 && orienv == 1)
-        return {width / 2, 0, width / 2, height / 3};
-    if (orienu == 1 && orienv == 2)
-        return {width / 2, height / 3, width / 2, height / 3};
-    return {width / 2, 2 * height / 3, width / 2, height / 3};
+    return arranged(arrangement::large3D, *this, width, height);
 }
 
 std::string viewTitle(const pos& view) {

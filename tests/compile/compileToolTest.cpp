@@ -8,6 +8,7 @@
 #include "platform/posix/posixProcessLauncher.h"
 #include "platform/posix/regFile.h"
 #include "support/mapFixtures.h"
+#include "support/scopedEnv.h"
 #include "tool/commands.h"
 
 #include <chrono>
@@ -36,31 +37,6 @@ std::string sealedRoom(const std::string& extraWorldKeys = "") {
            "}\n{\n\"classname\" \"info_player_start\"\n\"origin\" \"128 128 64\"\n}\n"
            "{\n\"classname\" \"light\"\n\"origin\" \"128 128 200\"\n}\n";
 }
-
-// Sets (or removes) an environment variable for the length of a test.
-class scopedEnv {
-  public:
-    scopedEnv(const char* name, const std::optional<std::string>& value) : name(name) {
-        if (const char* old = std::getenv(name))
-            previous = old;
-        if (value)
-            ::setenv(name, value->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    ~scopedEnv() {
-        if (previous)
-            ::setenv(name, previous->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    scopedEnv(const scopedEnv&) = delete;
-    scopedEnv& operator=(const scopedEnv&) = delete;
-
-  private:
-    const char* name;
-    std::optional<std::string> previous;
-};
 
 // Runs in `folder` for the length of a test (the backup goes to the current folder).
 class scopedFolder {

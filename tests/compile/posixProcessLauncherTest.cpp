@@ -4,6 +4,7 @@
 
 #include "platform/posix/posixProcessLauncher.h"
 #include "compileTestFolder.h"
+#include "support/scopedEnv.h"
 
 #include <chrono>
 #include <csignal>
@@ -21,28 +22,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 const std::string FAKE_TOOLS = CINDRAL_FAKE_TOOLS_DIR;
-
-// Sets an environment variable for the length of a test.
-class scopedEnv {
-  public:
-    scopedEnv(const char* name, const std::string& value) : name(name) {
-        if (const char* old = std::getenv(name))
-            previous = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~scopedEnv() {
-        if (previous)
-            ::setenv(name, previous->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    scopedEnv(const scopedEnv&) = delete;
-    scopedEnv& operator=(const scopedEnv&) = delete;
-
-  private:
-    const char* name;
-    std::optional<std::string> previous;
-};
 
 // Polls until the process ends (at most `limit`).
 std::optional<processExit> waitFor(runningProcess& p, std::chrono::milliseconds limit = 20s) {

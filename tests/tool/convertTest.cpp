@@ -2,6 +2,7 @@
 // exactly as Save As writes it; questions become warnings, parse problems are reported.
 
 #include "support/mapFixtures.h"
+#include "support/scopedEnv.h"
 #include "tool/commands.h"
 
 #include <cstdlib>
@@ -131,9 +132,7 @@ namespace {
 
 // The .map export settings come from the options store the editor saves.
 TEST_F(convertFixture, exportSettingsComeFromTheOptionsStore) {
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    const std::string saved = old ? old : "";
-    ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    const scopedEnv config("XDG_CONFIG_HOME", dir);
     file("in.map", "{\n\"classname\" \"worldspawn\"\n" + cuboidText(0, 0, 0, 64, 64, 64) + "}\n");
     ASSERT_EQ(run({"settings", "--set", "Default WorldType=2", "--set", "Default Sounds=3"}), 0)
         << err.str();
@@ -141,10 +140,6 @@ TEST_F(convertFixture, exportSettingsComeFromTheOptionsStore) {
     const std::string text = contents("out.map");
     EXPECT_NE(text.find("\"worldtype\" \"2\""), std::string::npos) << text;
     EXPECT_NE(text.find("\"sounds\" \"3\""), std::string::npos) << text;
-    if (old)
-        ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-    else
-        ::unsetenv("XDG_CONFIG_HOME");
 }
 
 } // namespace

@@ -273,7 +273,6 @@ void mainFrame::buildMenus() {
     addCommand(window, cmd::newFrontView, "New X&Z(Front) View\tCtrl+Z");
     window->addSeparator();
     addCommand(window, cmd::about, "&About");
-    connect(bar, &QMenuBar::hovered, this, [this](QAction*) { updateMenuStates(); });
     for (QMenu* m : {file, edit, view, window})
         connect(m, &QMenu::aboutToShow, this, &mainFrame::updateMenuStates);
 
@@ -744,11 +743,13 @@ void mainFrame::arrange(int kind) {
         return;
     const QSize area = mdiArea->viewport()->size();
     for (mapWindow* v : viewsOf(map)) {
-        const windowRect r = arrangeRect(static_cast<arrangement>(kind),
-                                         arrangedViewKind(v->horizontalAxis(), v->verticalAxis()),
-                                         area.width(), area.height());
+        // Each view says where it goes, so a camera can take its own place.
+        const ::pos& view = v->view();
+        const std::array<int, 4> r = kind == 0   ? view.arrangeQuarters(area.width(), area.height())
+                                     : kind == 1 ? view.arrangeXYLarge(area.width(), area.height())
+                                                 : view.arrange3DLarge(area.width(), area.height());
         v->showNormal();
-        v->setGeometry(r.x, r.y, r.width, r.height);
+        v->setGeometry(r[0], r[1], r[2], r[3]);
     }
 }
 

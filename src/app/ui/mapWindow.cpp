@@ -94,7 +94,6 @@ mapWindow::mapWindow(mainFrame& frame, mapEntity* document, int horizontal, int 
     connect(controlsAction, &QAction::triggered, this, [this] { command(cmd::controls, false); });
 
     drawing->onCaption = [this](const std::string& text) {
-        caption = text;
         captionLabel->setText(QString::fromStdString(text));
     };
     drawing->onStatus = [this](const std::string& text) { setStatusText(text); };
@@ -114,13 +113,6 @@ mapWindow::~mapWindow() {
     std::unique_ptr<QWidget> surface(client);
     surface.reset();
     allViews().remove(record);
-}
-
-int mapWindow::horizontalAxis() const {
-    return record->orienu;
-}
-int mapWindow::verticalAxis() const {
-    return record->orienv;
 }
 
 void mapWindow::updateTitle() {

@@ -25,8 +25,6 @@ class mapWindow : public QMdiSubWindow {
     mapEntity* map() const { return document; }
     ::pos& view() const { return *record; }
     mapView* surface() const { return drawing; }
-    int horizontalAxis() const;
-    int verticalAxis() const;
 
     // The title "XYView (Top): <message>".
     void updateTitle();
@@ -36,7 +34,6 @@ class mapWindow : public QMdiSubWindow {
     void redraw();
     void setStatusText(const std::string& text);
     const std::string& statusText() const { return status; }
-    const std::string& captionText() const { return caption; }
 
     // Commands the frame passes on to the active view (grid buttons, controls, zoom keys).
     bool command(uint16_t id, bool shift);
@@ -73,5 +70,4 @@ class mapWindow : public QMdiSubWindow {
     bool closingQuietly = false;
     bool closed = false;
     std::string status = "Ready";
-    std::string caption;
 };

@@ -3,6 +3,7 @@
 #include "document/mapEntity.h"
 #include "geometry/bounds.h"
 #include "platform/atomicFile.h"
+#include "platform/qt/qtApplication.h"
 #include "platform/qt/qtCanvas.h"
 #include "views/pos.h"
 
@@ -16,21 +17,8 @@
 
 namespace {
 
-// Text needs a running Qt application for its fonts; a command-line tool has none, and must
-// not need a display, so it gets one on the offscreen platform.
-void ensureApplication() {
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 3;
-    static char name[] = "cindral-tool";
-    static char platformOption[] = "-platform";
-    static char platform[] = "offscreen";
-    static char* argv[] = {name, platformOption, platform, nullptr};
-    static std::unique_ptr<QGuiApplication> app = std::make_unique<QGuiApplication>(argc, argv);
-}
-
 QImage draw(mapEntity& map, const renderRequest& r) {
-    ensureApplication();
+    ensureQtApplication();
     const int width = std::max(1, r.width);
     const int height = std::max(1, r.height);
     headlessWindow window(width, height);
