@@ -4,7 +4,7 @@
 
 cindral_packages=(build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark-dev
                   clang libclang-rt-14-dev qt6-base-dev
-                  xvfb xauth fonts-liberation)
+                  xvfb xauth fonts-liberation ccache xdotool)
 
 cindral_install_packages() {
     local missing=()
@@ -26,8 +26,16 @@ cindral_install_packages() {
 cindral_build() {
     local dir=$1
     shift
+    # ccache with the checkout as its base directory: a clean clone in another folder on the same
+    # machine hits the objects of earlier builds (paths inside the tree are made relative).
+    local launcher=()
+    if command -v ccache >/dev/null; then
+        export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1 CCACHE_COMPILERCHECK=content
+        export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+        launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    fi
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-        "$@" >/dev/null
+        "${launcher[@]}" "$@" >/dev/null
     if [ -n "${CINDRAL_TARGETS:-}" ]; then
         # shellcheck disable=SC2086
         cmake --build "$dir" -j "$(nproc)" --target $CINDRAL_TARGETS
