@@ -1,6 +1,7 @@
 #include "document/embed.h"
 
 #include "app/options.h"
+#include "document/edit.h"
 #include "document/mapEntity.h"
 #include "geometry/bounds.h"
 
@@ -28,9 +29,10 @@ bool embedMap(mapEntity& document, const std::string& fileName, const mapReaderF
     for (int axis = 0; axis < 3; ++axis)
         e->setKey(MAX_KEYS[axis], floatToText(maxs[axis]));
     e->setKey("XMPfilename", fileName);
-    entity* added = document.addChild(std::move(e));
+    edit change(document, "Embed");
+    entity* added = change.add(std::move(e));
     added->resolveClasses(*document.getClassList());
-    document.recordAddition(added);
+    change.commit();
     if (made)
         *made = added;
     return true;

@@ -287,7 +287,25 @@ entity* entity::parentEntity() const {
 entity* entity::addChild(std::unique_ptr<entity> child) { return entitylist.append(std::move(child)); }
 
 std::unique_ptr<entity> entity::copy() const {
+    return copyKeeping(false);
+}
+
+std::unique_ptr<entity> entity::copyForEdit() const {
+    return copyKeeping(true);
+}
+
+void entity::swapKeyState(keyState& other) {
+    std::swap(keys, other.keys);
+    std::swap(origin, other.origin);
+    std::swap(angle, other.angle);
+    std::swap(flags, other.flags);
+    std::swap(cls, other.cls);
+}
+
+std::unique_ptr<entity> entity::copyKeeping(bool keepIdentity) const {
     auto ret = std::make_unique<entity>();
+    if (keepIdentity)
+        ret->ident = ident;
     ret->keys.clear();
     for (const auto& [k, v] : keys)
         ret->setKey(k, v);
@@ -297,7 +315,7 @@ std::unique_ptr<entity> entity::copy() const {
     ret->groupState = groupState;
     ret->brushPart.copyFrom(brushPart);
     for (const entity* child : entitylist)
-        ret->entitylist.append(child->copy());
+        ret->entitylist.append(child->copyKeeping(keepIdentity));
     CINDRAL_ASSERT_TEXT(ret->angle == angle, "ret->angle==angle");
     return ret;
 }

@@ -24,6 +24,9 @@ class fileBuffer;
 // The next entity serial number (see entity::serialNumber).
 uint64_t newSerialNumber();
 
+// The identity of an entity: it survives the copy an edit makes of it (see entity::identity).
+using entityId = uint64_t;
+
 // At most MAXKEYS - 1 keys per entity.
 constexpr int MAXKEYS = 250;
 // A brush holds at most this many faces.
@@ -129,6 +132,22 @@ class entity : public listBase {
     // A number no other entity of this run has had. Undo records that keep a pointer into the map
     // check it before trusting the pointer: a freed entity's address can be reused by a new one.
     uint64_t serialNumber() const { return serial; }
+    // Which entity of the map this is. An edit replaces an entity by a copy that keeps its
+    // identity (copyForEdit), so windows and tools that hold an identity find the edited entity;
+    // duplicates and pasted copies get identities of their own.
+    entityId identity() const { return ident; }
+
+    // The keys with what is derived from them, taken and put back whole: an edit of keys only
+    // (a rename, a properties change) is undone by swapping these.
+    struct keyState {
+        std::vector<std::pair<std::string, std::string>> keys;
+        vec3 origin;
+        int16_t angle;
+        uint32_t flags;
+        entityClass* cls;
+    };
+    keyState takeKeyState() const { return {keys, origin, angle, flags, cls}; }
+    void swapKeyState(keyState& other);
 
     brush& getBrush() { return brushPart; }
     const brush& getBrush() const { return brushPart; }
@@ -169,8 +188,11 @@ class entity : public listBase {
     // Slot 7: every face's texture by name, then the children's.
     virtual void resolveTextures(const wadList& wads);
 
-    // Deep copy of the entity and its subtree; render caches are not copied.
+    // Deep copy of the entity and its subtree; render caches are not copied. The copies are new
+    // entities with identities of their own.
     std::unique_ptr<entity> copy() const;
+    // The same copy for an edit: every entity of the copy keeps the identity of its original.
+    std::unique_ptr<entity> copyForEdit() const;
     // Unlinks `e` from this subtree (not deleted): it is handed back, none when absent.
     std::unique_ptr<entity> removeFromTree(const entity* e);
     // Where `old` is in this subtree: unlinks it, appends `replacement` to that list, and hands
@@ -209,7 +231,10 @@ class entity : public listBase {
 
     brush brushPart;
     linkedList<entity> entitylist{this};
+    std::unique_ptr<entity> copyKeeping(bool keepIdentity) const;
+
     uint64_t serial = newSerialNumber();
+    entityId ident = serial;
     std::vector<std::pair<std::string, std::string>> keys;
     entityClass* cls = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "document/groups.h"
 
+#include "document/edit.h"
+
 #include "document/entityClass.h"
 #include "document/mapEntity.h"
 #include "document/mapWriter.h"
@@ -39,23 +41,21 @@ bool insertGroup(mapEntity& document, const std::string& fileName, const mapRead
     if (!group)
         return false;
 
-    undoTool& undo = document.getUndo();
-    const undoTool::stepIndex step = undo.beginStep(true);
-    document.setModified();
+    edit change(document, "Insert group");
     linkedList<entity>& layers = group->getEntityList();
     while (!layers.empty()) {
         std::unique_ptr<entity> layer = layers.takeAt(0);
         const std::string* old = layer->getKey("XMPentityname");
         layer->setKey("XMPentityname",
                       formatText("%s (%s)", old ? old->c_str() : "", fileName.c_str()));
-        entity* added = document.getEntityList().append(std::move(layer));
-        undo.recordAdded(step, added);
+        change.addTo(document, std::move(layer));
     }
     document.resolveClasses(*document.getClassList());
     for (textureArchive* archive : group->getWads())
         if (!document.containsWad(archive))
             document.addWad(archive);
     group.reset();
+    change.commit();
     rememberGroup(recentGroups, fileName);
     return true;
 }

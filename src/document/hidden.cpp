@@ -1,5 +1,6 @@
 #include "document/hidden.h"
 
+#include "document/edit.h"
 #include "document/entityClass.h"
 #include "document/mapEntity.h"
 #include "document/undoRecording.h"
@@ -37,10 +38,9 @@ bool hideSelection(mapEntity& document) {
     for (entity* e : document.getSelection().items())
         if (!isHiddenByName(*e))
             targets.push_back(e);
+    edit change(document, "Hide");
     if (!targets.empty()) {
-        const undoTool::stepIndex step = document.getUndo().beginStep(true);
-        document.setModified();
-        for (entity* copy : replaceWithCopies(document, step, targets)) {
+        for (entity* copy : change.modify(targets)) {
             if (!copy)
                 continue;
             // The key's own text, not the class it resolved to: a class the .qc does not know
@@ -51,6 +51,7 @@ bool hideSelection(mapEntity& document) {
         }
     }
     document.getSelection().clear();
+    change.commit();
     return true;
 }
 
@@ -59,9 +60,8 @@ bool showHidden(mapEntity& document) {
     collectHidden(document, hidden);
     if (hidden.empty())
         return false;
-    const undoTool::stepIndex step = document.getUndo().beginStep(true);
-    document.setModified();
-    for (entity* copy : replaceWithCopies(document, step, hidden)) {
+    edit change(document, "Show hidden");
+    for (entity* copy : change.modify(hidden)) {
         if (!copy)
             continue;
         const std::string* old = copy->getKey("XMPoldclassname");
@@ -69,5 +69,6 @@ bool showHidden(mapEntity& document) {
         removeKey(*copy, "XMPoldclassname");
         copy->setKey("classname", name);
     }
+    change.commit();
     return true;
 }

@@ -1,5 +1,6 @@
 #include "document/layers.h"
 
+#include "document/edit.h"
 #include "document/mapEntity.h"
 #include "document/treeEdit.h"
 
@@ -13,47 +14,44 @@ entity* insertLayer(mapEntity& document) {
     layer->setKey("XMPcolourr", "0.8");
     layer->setKey("XMPcolourg", "0.1");
     layer->setKey("XMPcolourb", "0.1");
-    entity* added = document.getEntityList().append(std::move(layer));
+    edit change(document, "Insert layer");
+    entity* added = change.addTo(document, std::move(layer));
     added->resolveClasses(*document.getClassList());
-    document.recordAddition(added);
+    change.commit();
     return added;
 }
 
 bool moveSelectionToCurrentLayer(mapEntity& document) {
     if (document.selectionCount() == 0 || !document.getCurrentLayer())
         return false;
-    document.prepareModifySelection();
-    // After the copies were made: the current layer may have been one of them.
+    edit change(document, "Move to layer");
     entity* layer = document.getCurrentLayer();
 
-    // Taken out per parent list in one pass each, then appended in selection order. A selected
-    // entity that holds the current layer cannot go into it.
-    std::vector<std::pair<entity*, std::vector<entity*>>> groups;
+    // What is already in the layer stays where it is, and a selected entity that holds the
+    // current layer cannot go into it. The rest leave their lists and are appended to the layer
+    // in the order of the selection, each as a copy that keeps its identity.
+    const std::vector<entity*> selected = document.getSelection().items();
     std::vector<entity*> moving;
-    for (entity* e : document.getSelection().items()) {
-        if (!e || layer->isInSubtree(e) || e->isInSubtree(layer))
-            continue;
-        entity* parent = e->parentEntity();
-        if (!parent)
-            continue;
-        moving.push_back(e);
-        auto it = groups.begin();
-        while (it != groups.end() && it->first != parent)
-            ++it;
-        if (it == groups.end())
-            groups.push_back({parent, {e}});
-        else
-            it->second.push_back(e);
+    for (entity* e : selected)
+        if (e && !layer->isInSubtree(e) && !e->isInSubtree(layer) && e->parentEntity())
+            moving.push_back(e);
+    std::vector<std::unique_ptr<entity>> copies;
+    copies.reserve(moving.size());
+    for (const entity* e : moving)
+        copies.push_back(e->copyForEdit());
+    change.remove(moving);
+    std::unordered_map<const entity*, entity*> movedTo;
+    for (std::size_t i = 0; i < moving.size(); ++i) {
+        entity* placed = change.addTo(*layer, std::move(copies[i]));
+        placed->resolveClasses(*document.getClassList());
+        movedTo[moving[i]] = placed;
     }
-    std::unordered_map<const entity*, std::unique_ptr<entity>> taken;
-    for (auto& [parent, group] : groups)
-        for (indexedEntity& t : takeChildren(*parent, group)) {
-            const entity* key = t.e.get();
-            taken.emplace(key, std::move(t.e));
-        }
-    // Appended in the order of the selection, not of the lists they came from.
-    for (entity* e : moving)
-        if (auto it = taken.find(e); it != taken.end())
-            layer->getEntityList().append(std::move(it->second));
+    entityArray& selection = document.getSelection();
+    selection.clear();
+    for (entity* e : selected) {
+        const auto it = movedTo.find(e);
+        selection.add(it != movedTo.end() ? it->second : e);
+    }
+    change.commit();
     return true;
 }

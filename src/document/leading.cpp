@@ -1,5 +1,6 @@
 #include "document/leading.h"
 
+#include "document/edit.h"
 #include "document/entityClass.h"
 #include "document/mapEntity.h"
 #include "document/undoRecording.h"
@@ -14,21 +15,19 @@ entity* wrap(mapEntity& document, entity* target) {
     entity* parent = target->parentEntity();
     if (!parent || !document.isInSubtree(target))
         return target;
-    undoTool& undo = document.getUndo();
-    const undoTool::stepIndex step = undo.beginStep(true);
-    document.setModified();
-    entity* copy = replaceWithCopies(document, step, {target}).front();
+    edit change(document, "Set as leading");
+    entity* copy = change.modify(target);
     if (!copy)
         return target;
+    change.forget(copy);
     std::unique_ptr<entity> inner = parent->getEntityList().remove(copy);
-    undo.forgetAdded(step, copy);
 
     auto wrapper = std::make_unique<entity>();
     wrapper->setKey("XMPentityname", "Leading group");
     wrapper->getEntityList().append(std::move(inner));
-    entity* added = parent->getEntityList().append(std::move(wrapper));
+    entity* added = change.addTo(*parent, std::move(wrapper));
     added->resolveClasses(*document.getClassList());
-    undo.recordAdded(step, added);
+    change.commit();
     return added;
 }
 

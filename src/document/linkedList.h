@@ -95,6 +95,14 @@ template <class T> class linkedList : public linkedListBase {
         return out;
     }
 
+    // Puts `with` in the place of item i and hands that item back.
+    std::unique_ptr<T> swapAt(std::size_t i, std::unique_ptr<T> with) {
+        attach(*with, this);
+        std::swap(items[i], with);
+        attach(*with, nullptr);
+        return with;
+    }
+
     // Deletes every item. Items are taken out one at a time, last first, so that a deep tree
     // is destroyed without deep recursion through the list itself.
     void clear() {
@@ -108,7 +116,9 @@ template <class T> class linkedList : public linkedListBase {
     std::size_t count() const { return items.size(); }
     bool empty() const { return items.empty(); }
 
-    T* itemAt(std::size_t index) const { return index < items.size() ? items[index].get() : nullptr; }
+    T* itemAt(std::size_t index) const {
+        return index < items.size() ? items[index].get() : nullptr;
+    }
     T* first() const { return itemAt(0); }
     T* last() const { return items.empty() ? nullptr : items.back().get(); }
 

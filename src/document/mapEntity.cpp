@@ -22,12 +22,18 @@ mapEntity::mapEntity(entityClassList* classes)
 }
 
 mapEntity::~mapEntity() {
+    announceClosing();
+    anchor->document = nullptr;
     // The selection and marked vertices point into the tree: drop them before it goes.
     selection.clear();
     markedVertices.clear();
 }
 
 entity* mapEntity::addChild(std::unique_ptr<entity> child) {
+    // An edit follows what it adds itself; anything else adding to the tree (the reader, a test)
+    // makes the index of identities be rebuilt when next asked.
+    if (!openEdit)
+        indexDirty = true;
     entity* layer = childContainer();
     return layer->addChild(std::move(child));
 }

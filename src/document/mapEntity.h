@@ -2,15 +2,24 @@
 // The document: the worldspawn entity of a map, with its archives, class list, selection, undo
 // store, file name, current layer and view flags.
 
+#include "document/documentEvents.h"
 #include "document/entity.h"
 #include "document/entityArray.h"
+#include "document/entityRef.h"
 #include "document/undoTool.h"
+#include "platform/notifier.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
+class edit;
 class pos3D;
 class resourceProvider;
+
+using documentObserver = std::function<void(const documentChange&)>;
+using documentSubscription = notifier<const documentChange&>::subscription;
 
 namespace viewFlag {
 constexpr uint8_t grid = 1;
@@ -53,8 +62,10 @@ class mapEntity : public entity {
     void setCurrentLayer(entity* layer) { currentLayer = layer; }
 
     bool isModified() const { return (viewFlags & viewFlag::modified) != 0; }
-    void setModified() { viewFlags |= viewFlag::modified; }
-    void clearModified() { viewFlags &= static_cast<uint8_t>(~viewFlag::modified); }
+    // Outside an edit, a change of the flag is announced (the title's marker follows it); an edit
+    // sets it on commit.
+    void setModified();
+    void clearModified();
 
     const std::string& getFileName() const { return fileName; }
     void setFileName(std::string name) { fileName = std::move(name); }
@@ -62,13 +73,42 @@ class mapEntity : public entity {
     // The selection accessors.
     entityArray& getSelection() { return selection; }
     std::size_t selectionCount() const { return selection.num(); }
-    entity* selectionItem(std::size_t n) const { return n < selection.num() ? selection.at(n) : nullptr; }
+    entity* selectionItem(std::size_t n) const {
+        return n < selection.num() ? selection.at(n) : nullptr;
+    }
     void selectOnly(entity* e) {
         selection.clear();
         selection.add(e);
     }
 
     undoTool& getUndo() { return *undo; }
+
+    // ---- events (edit.cpp) ----
+    // The observer is told of every completed step until the subscription goes. It may not
+    // start an edit while being told.
+    [[nodiscard]] documentSubscription subscribe(documentObserver observer);
+    bool notifying() const { return events.notifying(); }
+    // Tells the observers of a change made outside an edit: a click that selects, a layer made
+    // current. Edits, undo and redo announce themselves.
+    void announce(const documentChange& change);
+    void selectionChanged();
+    // Tells the observers that the document is closing; once, and at the latest when it is
+    // destroyed.
+    void announceClosing();
+    edit* activeEdit() const { return openEdit; }
+
+    // ---- entity references (edit.cpp) ----
+    // The entity of the map with this identity, or none.
+    entity* findEntity(entityId id);
+    entityRef refTo(const entity* e) { return entityRef(*this, e); }
+    const std::shared_ptr<documentAnchor>& anchorForRefs() const { return anchor; }
+    // The tree was changed other than through an edit (reading, tests): the index of identities
+    // is rebuilt when next asked.
+    void invalidateIndex() { indexDirty = true; }
+    // Whether every identity in the map resolves to the entity that has it (tests).
+    bool indexIsExact();
+    // Follows a completed step in the index of identities.
+    void followInIndex(const documentChange& change);
 
     // Undoable editing (undoRecording.cpp). Each call begins a step of the undo store, which
     // clears the redo data, and marks the map modified.
@@ -102,7 +142,18 @@ class mapEntity : public entity {
     const entityClassList* documentClassList() const override { return classList; }
 
   private:
+    friend class edit;
     void finishWorldspawn(fileBuffer& file, uint32_t flags);
+    bool replayStep(bool undoing);
+    void rebuildIndex();
+    void notifyObservers(const documentChange& change);
+
+    notifier<const documentChange&> events;
+    std::unordered_map<entityId, entity*> index;
+    bool indexDirty = true;
+    bool closingAnnounced = false;
+    edit* openEdit = nullptr;
+    std::shared_ptr<documentAnchor> anchor = std::make_shared<documentAnchor>(documentAnchor{this});
 
     entityArray selection;
     wadList wads;

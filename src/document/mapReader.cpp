@@ -307,6 +307,7 @@ uint32_t versionNumber(std::string_view text) {
 
 uint32_t mapEntity::readStep(fileBuffer& file, textureArchive* defaultWad, uint32_t flags,
                              resourceProvider& resources) {
+    indexDirty = true;
     if (entitiesRead == 0) {
         // Blank lines and comments may stand before the worldspawn's brace; skipping them keeps
         // a leading blank line from making a second worldspawn.

@@ -165,3 +165,30 @@ void insertChildren(entity& parent, std::vector<indexedEntity>& items) {
     for (std::unique_ptr<entity>& e : arranged)
         list.append(std::move(e));
 }
+
+std::vector<std::unique_ptr<entity>> replaceChildren(entity& parent,
+                                                     std::vector<replacementOf>& replacements) {
+    linkedList<entity>& list = parent.getEntityList();
+    std::vector<std::unique_ptr<entity>> out(replacements.size());
+    if (replacements.size() <= BATCH_THRESHOLD) {
+        for (std::size_t k = 0; k < replacements.size(); ++k) {
+            const std::size_t i = list.indexOf(replacements[k].old);
+            if (i != notFound && replacements[k].with)
+                out[k] = list.swapAt(i, std::move(replacements[k].with));
+        }
+        return out;
+    }
+    std::unordered_map<const entity*, std::size_t> which;
+    which.reserve(replacements.size());
+    for (std::size_t k = 0; k < replacements.size(); ++k)
+        if (replacements[k].with)
+            which.emplace(replacements[k].old, k);
+    for (std::size_t i = 0; i < list.count() && !which.empty(); ++i) {
+        const auto it = which.find(list.itemAt(i));
+        if (it == which.end())
+            continue;
+        out[it->second] = list.swapAt(i, std::move(replacements[it->second].with));
+        which.erase(it);
+    }
+    return out;
+}

@@ -22,6 +22,15 @@ struct indexedEntity {
 // child of `parent` is left alone and missing from the answer.
 std::vector<indexedEntity> takeChildren(entity& parent, const std::vector<entity*>& items);
 
+// Puts each replacement in the place of its entity in `parent`'s list, in one pass over the list,
+// and answers the entities replaced in the order given (none for one that is not a child).
+struct replacementOf {
+    const entity* old = nullptr;
+    std::unique_ptr<entity> with;
+};
+std::vector<std::unique_ptr<entity>> replaceChildren(entity& parent,
+                                                     std::vector<replacementOf>& replacements);
+
 // Puts the items into `parent`'s list one after another, each at its index at that moment (an
 // index past the end appends). The items are consumed.
 void insertChildren(entity& parent, std::vector<indexedEntity>& items);

@@ -2,6 +2,7 @@
 
 #include "document/undoRecording.h"
 
+#include "document/edit.h"
 #include "document/entityClass.h"
 #include "document/mapEntity.h"
 #include "document/treeEdit.h"
@@ -101,18 +102,30 @@ void repairCurrentLayer(mapEntity& document) {
 }
 
 std::vector<entity*> replaceWithCopies(mapEntity& document, undoTool::stepIndex step,
-                                       const std::vector<entity*>& entities) {
+                                       const std::vector<entity*>& entities,
+                                       std::vector<documentChange::replacement>* pairs) {
     const topEntities tops = findTops(document, entities);
     undoTool& undo = document.getUndo();
     std::unordered_map<const entity*, entity*> copyOf;
+    // Each copy takes its original's place in the list: a saved map then changes only where the
+    // edit was, and the step records a swap, which moves no other entity.
     for (auto& [parent, group] : byParent(tops.tops)) {
-        std::vector<indexedEntity> taken = takeChildren(*parent, group);
-        for (indexedEntity& t : taken) {
-            entity* original = t.e.get();
-            entity* copy = parent->getEntityList().append(original->copy());
-            copyOf[original] = copy;
-            undo.recordRemoved(step, std::move(t.e), {parent, parent->serialNumber(), t.index});
-            undo.recordAdded(step, copy);
+        std::vector<replacementOf> reps;
+        reps.reserve(group.size());
+        for (entity* original : group)
+            reps.push_back({original, original->copyForEdit()});
+        std::vector<entity*> made;
+        made.reserve(group.size());
+        for (const replacementOf& r : reps)
+            made.push_back(r.with.get());
+        std::vector<std::unique_ptr<entity>> originals = replaceChildren(*parent, reps);
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            if (!originals[i])
+                continue;
+            copyOf[group[i]] = made[i];
+            if (pairs)
+                pairs->push_back({group[i], made[i]});
+            undo.recordSwap(step, std::move(originals[i]), made[i]);
         }
     }
 
@@ -150,66 +163,62 @@ std::vector<entity*> replaceWithCopies(mapEntity& document, undoTool::stepIndex 
 }
 
 void takeOutInto(mapEntity& document, undoTool::stepIndex step,
-                 const std::vector<entity*>& entities) {
+                 const std::vector<entity*>& entities, std::vector<entity*>* taken) {
     const topEntities tops = findTops(document, entities);
     dropFromSelectionAndMarks(document, tops);
     undoTool& undo = document.getUndo();
     for (auto& [parent, group] : byParent(tops.tops)) {
-        std::vector<indexedEntity> taken = takeChildren(*parent, group);
-        for (indexedEntity& t : taken)
+        std::vector<indexedEntity> takenHere = takeChildren(*parent, group);
+        for (indexedEntity& t : takenHere) {
+            if (taken)
+                taken->push_back(t.e.get());
             undo.recordRemoved(step, std::move(t.e), {parent, parent->serialNumber(), t.index});
+        }
     }
     repairCurrentLayer(document);
 }
 
 // ---- mapEntity ---------------------------------------------------------------------------------
+// One-step edits for callers that change what they get back at once: each is an `edit` committed
+// before the caller's change, so its notification comes first. Editing code uses `edit` itself.
 
 entity* mapEntity::prepareModify(entity* e) {
     if (!e || e == this || !isInSubtree(e))
         return nullptr;
-    const undoTool::stepIndex step = undo->beginStep(true);
-    setModified();
-    return replaceWithCopies(*this, step, {e}).front();
+    edit step(*this);
+    entity* copy = step.modify(e);
+    step.commit();
+    return copy;
 }
 
 undoTool::stepIndex mapEntity::prepareModifySelection() {
-    const undoTool::stepIndex step = undo->beginStep(true);
-    setModified();
-    replaceWithCopies(*this, step, selection.items());
-    return step;
+    edit e(*this);
+    e.modifySelection();
+    const undoTool::stepIndex index = e.step();
+    e.commit();
+    return index;
 }
 
 undoTool::stepIndex mapEntity::prepareModifyMarked() {
-    const undoTool::stepIndex step = undo->beginStep(true);
-    setModified();
-    std::vector<entity*> owners;
-    std::unordered_set<const entity*> seen;
-    for (const markedVertex& v : markedVertices)
-        if (v.owner && seen.insert(v.owner).second)
-            owners.push_back(v.owner);
-    replaceWithCopies(*this, step, owners);
-    return step;
+    edit e(*this);
+    e.modifyMarked();
+    const undoTool::stepIndex index = e.step();
+    e.commit();
+    return index;
 }
 
 void mapEntity::recordAddition(entity* e) {
     if (!e || e == this || !isInSubtree(e))
         return;
-    const undoTool::stepIndex step = undo->beginStep(true);
-    setModified();
-    undo->recordAdded(step, e);
+    edit step(*this);
+    step.added(e);
+    step.commit();
 }
 
 void mapEntity::recordAdditionOfSelection() {
-    std::vector<entity*> added;
-    for (entity* e : selection.items())
-        if (e && e != this && isInSubtree(e))
-            added.push_back(e);
-    if (added.empty())
-        return;
-    const undoTool::stepIndex step = undo->beginStep(true);
-    setModified();
-    for (entity* e : added)
-        undo->recordAdded(step, e);
+    edit e(*this);
+    e.addedSelection();
+    e.commit();
 }
 
 void mapEntity::recordDeletion(entity* e) {
@@ -217,32 +226,13 @@ void mapEntity::recordDeletion(entity* e) {
 }
 
 void mapEntity::recordDeletions(const std::vector<entity*>& entities) {
-    bool any = false;
-    for (const entity* e : entities)
-        any = any || (e && e != this && isInSubtree(e));
-    if (!any)
-        return;
-    const undoTool::stepIndex step = undo->beginStep(true);
-    setModified();
-    takeOutInto(*this, step, entities);
+    edit e(*this);
+    e.remove(entities);
+    e.commit();
 }
 
 void mapEntity::recordDeletionOfSelection() {
-    const std::vector<entity*> selected = selection.items();
-    recordDeletions(selected);
-    selection.clear();
-}
-
-bool mapEntity::undoStep() {
-    if (!undo->undo(*this))
-        return false;
-    setModified();
-    return true;
-}
-
-bool mapEntity::redoStep() {
-    if (!undo->redo(*this))
-        return false;
-    setModified();
-    return true;
+    edit e(*this);
+    e.removeSelection();
+    e.commit();
 }

@@ -116,15 +116,47 @@ void undoTool::forgetAdded(stepIndex index, const entity* e) {
     step* s = stepAt(index);
     if (!s)
         return;
+    const auto swap = std::find_if(s->swaps.begin(), s->swaps.end(),
+                                   [e](const swapEntry& w) { return w.inMap == e; });
+    if (swap != s->swaps.end()) {
+        s->removed.push_back({std::move(swap->held), placeOf(*e)});
+        s->swaps.erase(swap);
+        return;
+    }
     const auto it = std::find_if(s->added.begin(), s->added.end(),
                                  [e](const addedEntry& a) { return a.e == e; });
     if (it != s->added.end())
         s->added.erase(it);
 }
 
+void undoTool::recordKeys(stepIndex index, entity* e) {
+    if (!e)
+        return;
+    if (step* s = stepAt(index))
+        s->keys.push_back({e, e->serialNumber(), e->takeKeyState()});
+}
+
+void undoTool::recordSwap(stepIndex index, std::unique_ptr<entity> original, entity* copy) {
+    if (!original || !copy)
+        return;
+    step* s = stepAt(index);
+    if (!s)
+        s = &steps[beginStep(false)];
+    s->swaps.push_back({std::move(original), copy, copy->serialNumber()});
+}
+
 void undoTool::discardRedo() {
     redoRemove.clear();
     redoAdd.clear();
+    redoKeys.clear();
+    redoSwaps.clear();
+}
+
+bool undoTool::abandonLast(mapEntity& document) {
+    if (!undo(document))
+        return false;
+    discardRedo();
+    return true;
 }
 
 void undoTool::trim(uint32_t newLevels) {
@@ -135,21 +167,26 @@ void undoTool::trim(uint32_t newLevels) {
 
 std::size_t undoTool::removedCount(stepIndex index) const {
     const step* s = stepAt(index);
-    return s ? s->removed.size() : 0;
+    return s ? s->removed.size() + s->swaps.size() : 0;
 }
 
 std::size_t undoTool::addedCount(stepIndex index) const {
     const step* s = stepAt(index);
-    return s ? s->added.size() : 0;
+    return s ? s->added.size() + s->swaps.size() : 0;
 }
 
 std::size_t undoTool::heldEntities() const {
     std::size_t n = 0;
-    for (const step& s : steps)
+    for (const step& s : steps) {
         for (const removedEntry& r : s.removed)
             n += subtreeSize(*r.e);
+        for (const swapEntry& w : s.swaps)
+            n += subtreeSize(*w.held);
+    }
     for (const removedEntry& r : redoAdd)
         n += subtreeSize(*r.e);
+    for (const swapEntry& w : redoSwaps)
+        n += subtreeSize(*w.held);
     return n;
 }
 
@@ -185,9 +222,67 @@ class runCollector {
     }
 };
 
+// Swaps every entry whose entity is in the map with the entity it holds, in place, parent by
+// parent, and answers those entries: each now holds what left the map and names what came in.
+// The entries whose entity is not in the map stay in `entries`.
+template <typename entry>
+std::vector<entry> swapInPlace(mapEntity& document, std::vector<entry>& entries,
+                               mapMembership& members, undoTool::movement* moved) {
+    std::vector<std::pair<entity*, std::vector<std::size_t>>> byParent;
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        entity* e = entries[k].inMap;
+        if (!entries[k].held || !members.holds(e, entries[k].serial) || !e->parentEntity())
+            continue;
+        entity* parent = e->parentEntity();
+        auto it = std::find_if(byParent.begin(), byParent.end(),
+                               [parent](const auto& p) { return p.first == parent; });
+        if (it == byParent.end())
+            byParent.push_back({parent, {k}});
+        else
+            it->second.push_back(k);
+    }
+    std::vector<bool> swapped(entries.size(), false);
+    for (auto& [parent, ks] : byParent) {
+        std::vector<replacementOf> reps;
+        std::vector<entity*> arriving;
+        reps.reserve(ks.size());
+        for (std::size_t k : ks) {
+            arriving.push_back(entries[k].held.get());
+            reps.push_back({entries[k].inMap, std::move(entries[k].held)});
+        }
+        std::vector<std::unique_ptr<entity>> out = replaceChildren(*parent, reps);
+        for (std::size_t j = 0; j < ks.size(); ++j) {
+            auto& en = entries[ks[j]];
+            if (!out[j]) {
+                en.held = std::move(reps[j].with);
+                continue;
+            }
+            entity* leaving = out[j].get();
+            members.subtreeLeft(*leaving);
+            members.subtreeEntered(*arriving[j]);
+            if (document.getCurrentLayer() == leaving)
+                document.setCurrentLayer(arriving[j]);
+            if (moved) {
+                moved->out.push_back(leaving);
+                moved->in.push_back(arriving[j]);
+            }
+            en.held = std::move(out[j]);
+            en.inMap = arriving[j];
+            en.serial = arriving[j]->serialNumber();
+            swapped[ks[j]] = true;
+        }
+    }
+    std::vector<entry> done;
+    std::vector<entry> kept;
+    for (std::size_t k = 0; k < entries.size(); ++k)
+        (swapped[k] ? done : kept).push_back(std::move(entries[k]));
+    entries = std::move(kept);
+    return done;
+}
+
 } // namespace
 
-bool undoTool::undo(mapEntity& document) {
+bool undoTool::undo(mapEntity& document, movement* moved) {
     if (steps.empty())
         return false;
     discardRedo();
@@ -207,7 +302,22 @@ bool undoTool::undo(mapEntity& document) {
         members.addCandidate(a.e);
     for (const removedEntry& r : last.removed)
         members.addCandidate(r.from.parent);
+    for (const keyEntry& k : last.keys)
+        members.addCandidate(k.e);
+    for (const swapEntry& w : last.swaps)
+        members.addCandidate(w.inMap);
     members.scan(document);
+
+    // Copies give their places back to their originals first: the places the rest of the step
+    // recorded were taken with them in the lists, and a swap moves no other entity. A copy no
+    // longer in the map leaves its original to come back into the document.
+    redoSwaps = swapInPlace(document, last.swaps, members, moved);
+    for (swapEntry& w : last.swaps) {
+        entity* e = document.addChild(std::move(w.held));
+        members.subtreeEntered(*e);
+        if (moved)
+            moved->in.push_back(e);
+    }
 
     // First take out what the step put in, the last first, each with the place it had.
     runCollector run;
@@ -219,6 +329,8 @@ bool undoTool::undo(mapEntity& document) {
             members.subtreeLeft(*t.e);
             treePlace place{run.parent, run.parent->serialNumber(), t.index};
             redoAdd.push_back({std::move(t.e), place});
+            if (moved)
+                moved->out.push_back(redoAdd.back().e.get());
         }
         run.clear();
     };
@@ -275,14 +387,26 @@ bool undoTool::undo(mapEntity& document) {
     flushRestored();
     repairCurrentLayer(document, members, layerSerial);
 
+    // Keys changed in place get their old keys back.
+    for (auto it = last.keys.rbegin(); it != last.keys.rend(); ++it) {
+        if (!members.holds(it->e, it->serial))
+            continue;
+        it->e->swapKeyState(it->state);
+        if (moved)
+            moved->keys.push_back(it->e);
+        redoKeys.push_back(std::move(*it));
+    }
+
     // Redo takes them out again in the order the step took them.
     std::reverse(restored.begin(), restored.end());
     for (entity* e : restored)
         redoRemove.push_back({e, e->serialNumber()});
+    if (moved)
+        moved->in.insert(moved->in.end(), restored.begin(), restored.end());
     return true;
 }
 
-bool undoTool::redo(mapEntity& document) {
+bool undoTool::redo(mapEntity& document, movement* moved) {
     if (!canRedo())
         return false;
     const stepIndex index = beginStep(false);
@@ -300,6 +424,10 @@ bool undoTool::redo(mapEntity& document) {
         members.addCandidate(a.e);
     for (const removedEntry& r : redoAdd)
         members.addCandidate(r.from.parent);
+    for (const keyEntry& k : redoKeys)
+        members.addCandidate(k.e);
+    for (const swapEntry& w : redoSwaps)
+        members.addCandidate(w.inMap);
     members.scan(document);
 
     // Take out again what the undo put back.
@@ -312,6 +440,8 @@ bool undoTool::redo(mapEntity& document) {
             members.subtreeLeft(*t.e);
             treePlace place{run.parent, run.parent->serialNumber(), t.index};
             s.removed.push_back({std::move(t.e), place});
+            if (moved)
+                moved->out.push_back(s.removed.back().e.get());
         }
         run.clear();
     };
@@ -368,8 +498,24 @@ bool undoTool::redo(mapEntity& document) {
     redoAdd.clear();
     repairCurrentLayer(document, members, layerSerial);
 
+    // The copies take their originals' places again.
+    s.swaps = swapInPlace(document, redoSwaps, members, moved);
+    redoSwaps.clear();
+
+    for (auto it = redoKeys.rbegin(); it != redoKeys.rend(); ++it) {
+        if (!members.holds(it->e, it->serial))
+            continue;
+        it->e->swapKeyState(it->state);
+        if (moved)
+            moved->keys.push_back(it->e);
+        s.keys.push_back(std::move(*it));
+    }
+    redoKeys.clear();
+
     std::reverse(added.begin(), added.end());
     for (entity* e : added)
         s.added.push_back({e, e->serialNumber()});
+    if (moved)
+        moved->in.insert(moved->in.end(), added.begin(), added.end());
     return true;
 }

@@ -11,6 +11,8 @@
 // entity has been found in the map with the same serial number, so an entity that other code has
 // freed meanwhile is never touched.
 
+#include "document/entity.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -52,16 +54,36 @@ class undoTool {
     void recordRemoved(stepIndex step, std::unique_ptr<entity> e, const treePlace& from);
     // `e`, in the map, was put there by the step.
     void recordAdded(stepIndex step, entity* e);
+    // `copy`, in the map, took the place of `original`, which the step keeps. Undo swaps them
+    // back in place: a swap moves no other entity, so it mixes with the other records of a step.
+    void recordSwap(stepIndex step, std::unique_ptr<entity> original, entity* copy);
     // Drops `e` from what the step put in (an entity the same operation made and deleted again).
+    // A copy that is dropped makes its original a plain removal from the copy's place.
     void forgetAdded(stepIndex step, const entity* e);
+    // `e`, in the map, is about to have its keys changed in place: the step keeps the keys it has
+    // now, and undo swaps them back.
+    void recordKeys(stepIndex step, entity* e);
 
     std::size_t stepCount() const { return steps.size(); }
-    bool canRedo() const { return !redoRemove.empty() || !redoAdd.empty(); }
+    bool canRedo() const {
+        return !redoRemove.empty() || !redoAdd.empty() || !redoKeys.empty() || !redoSwaps.empty();
+    }
+
+    // What an undo or redo moved: the tops of the subtrees put into the map and taken out of it
+    // (alive, held by the store), and the entities whose keys were swapped in place.
+    struct movement {
+        std::vector<entity*> in;
+        std::vector<entity*> out;
+        std::vector<entity*> keys;
+    };
 
     // Undoes the last step on `document`; false when there is none.
-    bool undo(mapEntity& document);
+    bool undo(mapEntity& document, movement* moved = nullptr);
     // Re-applies the last undo as a new step; false when there is nothing to redo.
-    bool redo(mapEntity& document);
+    bool redo(mapEntity& document, movement* moved = nullptr);
+    // Undoes the last step and forgets it, leaving nothing to redo: an edit that was not
+    // completed.
+    bool abandonLast(mapEntity& document);
 
     // Keeps at most `levels` steps from now on, dropping the oldest.
     void trim(uint32_t newLevels);
@@ -83,9 +105,21 @@ class undoTool {
         entity* e = nullptr;
         uint64_t serial = 0;
     };
+    struct keyEntry {
+        entity* e = nullptr;
+        uint64_t serial = 0;
+        entity::keyState state; // the keys to swap in
+    };
+    struct swapEntry {
+        std::unique_ptr<entity> held; // out of the map
+        entity* inMap = nullptr;      // in its place
+        uint64_t serial = 0;          // of inMap
+    };
     struct step {
+        std::vector<swapEntry> swaps;      // original held, copy in the map
         std::vector<removedEntry> removed; // in the order taken out
         std::vector<addedEntry> added;     // in the order put in
+        std::vector<keyEntry> keys;        // in the order changed
     };
 
     step* stepAt(stepIndex index);
@@ -96,5 +130,9 @@ class undoTool {
     std::vector<addedEntry> redoRemove;
     // After an undo: what it took out, in the order taken, each with the place it had.
     std::vector<removedEntry> redoAdd;
+    // After an undo: the keys it swapped out, to swap in again.
+    std::vector<keyEntry> redoKeys;
+    // After an undo: the copies it swapped out, to swap in again.
+    std::vector<swapEntry> redoSwaps;
     uint32_t levels;
 };

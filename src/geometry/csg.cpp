@@ -1,5 +1,6 @@
 #include "geometry/csg.h"
 
+#include "document/edit.h"
 #include "document/entityClass.h"
 #include "document/mapEntity.h"
 #include "document/undoRecording.h"
@@ -398,15 +399,14 @@ bool subtractSelection(mapEntity& document) {
         cutterEntities.insert(e);
     }
 
-    undoTool& undo = document.getUndo();
-    const undoTool::stepIndex step = undo.beginStep(true);
-    document.setModified();
-
+    edit change(document, "Subtract");
+    // A subtraction is a step even when the cutters touch nothing.
+    change.step();
     csgReport report;
     std::vector<entity*> targets;
     if (!cutterBrushes.brushes.empty())
         collectTargets(document, cutterBrushes, cutterEntities, cutterAncestors, targets, report);
-    const std::vector<entity*> copies = replaceWithCopies(document, step, targets);
+    const std::vector<entity*> copies = change.modify(targets);
 
     std::unordered_set<const entity*> emptied;
     for (const brush* c : cutterBrushes.brushes)
@@ -418,13 +418,11 @@ bool subtractSelection(mapEntity& document) {
     for (entity* target : copies) {
         if (!target || !pruneEmptied(*target, emptied))
             continue;
-        entityArray& selection = document.getSelection();
-        if (const std::size_t i = selection.indexOf(target); i != notFound)
-            selection.removeAt(i);
-        undo.forgetAdded(step, target);
+        change.forget(target);
         if (entity* parent = target->parentEntity())
             parent->getEntityList().remove(target);
     }
+    change.commit();
     reportCsg(report);
     return true;
 }
@@ -443,24 +441,21 @@ bool intersectSelection(mapEntity& document) {
         return false;
     }
 
-    undoTool& undo = document.getUndo();
-    const undoTool::stepIndex step = undo.beginStep(true);
-    document.setModified();
+    edit change(document, "Intersect");
     // Both leave the map; the step keeps them alive, unchanged, while the pieces are cut.
-    takeOutInto(document, step, {first, second});
+    change.remove({first, second});
     document.getSelection().clear();
 
     auto result = std::make_unique<entity>();
     csgReport report;
     intersectEntity(*first, second->getBrush(), *result, report);
+    if (!result->getEntityList().empty()) {
+        result->setKey("XMPentityname", "CSGed father");
+        entity* added = change.add(std::move(result));
+        added->resolveClasses(*document.getClassList());
+        document.selectOnly(added);
+    }
+    change.commit();
     reportCsg(report);
-    if (result->getEntityList().empty())
-        return true;
-
-    result->setKey("XMPentityname", "CSGed father");
-    entity* added = document.addChild(std::move(result));
-    added->resolveClasses(*document.getClassList());
-    document.selectOnly(added);
-    undo.recordAdded(step, added);
     return true;
 }

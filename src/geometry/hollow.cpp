@@ -1,5 +1,6 @@
 #include "geometry/hollow.h"
 
+#include "document/edit.h"
 #include "document/entityClass.h"
 #include "document/mapEntity.h"
 #include "geometry/bounds.h"
@@ -124,8 +125,8 @@ bool hollowSelection(mapEntity& document, int width) {
         }
     }
 
-    const undoTool::stepIndex step = document.prepareModifySelection();
-    undoTool& undo = document.getUndo();
+    edit change(document, "Hollow");
+    change.modifySelection();
     std::vector<entity*> selected = document.getSelection().items();
     csgReport report;
     for (entity*& solid : selected) {
@@ -142,9 +143,9 @@ bool hollowSelection(mapEntity& document, int width) {
         if (!parent)
             continue;
         entity* grown = shell.get();
+        change.forget(solid);
         std::unique_ptr<entity> old = parent->replaceInTree(solid, std::move(shell));
-        undo.forgetAdded(step, solid);
-        undo.recordAdded(step, grown);
+        change.added(grown);
         std::vector<const brush*> cutters;
         collectBrushes(*old, cutters);
         for (const brush* c : cutters)
@@ -155,6 +156,7 @@ bool hollowSelection(mapEntity& document, int width) {
     selection.clear();
     for (entity* e : selected)
         selection.add(e);
+    change.commit();
     reportCsg(report);
     return true;
 }

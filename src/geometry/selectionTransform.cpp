@@ -1,5 +1,6 @@
 #include "geometry/selectionTransform.h"
 
+#include "document/edit.h"
 #include "document/entityClass.h"
 #include "document/mapEntity.h"
 #include "geometry/bounds.h"
@@ -74,7 +75,7 @@ matrix linearPart(const matrix& m) {
 }
 
 // Checks one brush's faces from `start`; answers whether the check goes on.
-bool checkBrushPlanarity(mapEntity& document, brush& b, const planarityQuestion& ask,
+bool checkBrushPlanarity(brush& b, const planarityQuestion& ask,
                          std::optional<planarityAnswer>& answer) {
     for (int i = 0; i < b.getNumFaces();) {
         face& f = *b.faceAt(i);
@@ -86,9 +87,6 @@ bool checkBrushPlanarity(mapEntity& document, brush& b, const planarityQuestion&
             answer = ask ? ask() : planarityAnswer::ignore;
         switch (*answer) {
         case planarityAnswer::undo:
-            document.getSelection().clear();
-            document.markedVertices.clear();
-            document.undoStep();
             return false;
         case planarityAnswer::fan:
         case planarityAnswer::strip: {
@@ -114,7 +112,7 @@ bool checkBrushPlanarity(mapEntity& document, brush& b, const planarityQuestion&
 
 bool checkEntityPlanarity(mapEntity& document, entity& e, const planarityQuestion& ask,
                           std::optional<planarityAnswer>& answer) {
-    if (!checkBrushPlanarity(document, e.getBrush(), ask, answer))
+    if (!checkBrushPlanarity(e.getBrush(), ask, answer))
         return false;
     for (entity* child : e.getEntityList())
         if (!checkEntityPlanarity(document, *child, ask, answer))
@@ -166,8 +164,10 @@ bool selectionBounds(const mapEntity& document, vec3& mins, vec3& maxs) {
 bool moveSelection(mapEntity& document, const vec3& v) {
     if (document.selectionCount() == 0 || !usableVector(v))
         return false;
-    document.prepareModifySelection();
+    edit change(document, "Move");
+    change.modifySelection();
     translateSelection(document, v);
+    change.commit();
     return true;
 }
 
@@ -179,8 +179,12 @@ bool flipSelection(mapEntity& document, int axis) {
     matrix m = matrix::identity(3);
     m(axis, axis) = -1;
     const vec3 centre = scale(add(mins, maxs), 0.5f);
-    document.prepareModifySelection();
-    return transformSelection(document, m, centre);
+    edit change(document, "Flip");
+    change.modifySelection();
+    if (!transformSelection(document, m, centre))
+        return false;
+    change.commit();
+    return true;
 }
 
 bool scaleSelectionAbout(mapEntity& document, const vec3& factors, anchorKind anchor) {
@@ -194,8 +198,12 @@ bool scaleSelectionAbout(mapEntity& document, const vec3& factors, anchorKind an
     else if (anchor == anchorKind::centre)
         for (int axis = 0; axis < 3; ++axis)
             at[axis] = std::trunc((mins[axis] + maxs[axis]) / 2);
-    document.prepareModifySelection();
-    return scaleSelection(document, factors, at);
+    edit change(document, "Scale");
+    change.modifySelection();
+    if (!scaleSelection(document, factors, at))
+        return false;
+    change.commit();
+    return true;
 }
 
 bool operateOnSelection(mapEntity& document, const matrix& dialogMatrix) {
@@ -205,17 +213,23 @@ bool operateOnSelection(mapEntity& document, const matrix& dialogMatrix) {
     if (!usableMatrix(m) || !usableVector(dialogMatrix.anchor()) ||
         !usableVector(dialogMatrix.translation()))
         return false;
-    document.prepareModifySelection();
+    edit change(document, "Operate");
+    change.modifySelection();
     transformSelection(document, m, dialogMatrix.anchor());
     translateSelection(document, dialogMatrix.translation());
+    change.commit();
     return true;
 }
 
 bool rotateSelection(mapEntity& document, int axis, int degrees, const vec3& pivot) {
     if (document.selectionCount() == 0 || !validAxis(axis) || !usableVector(pivot))
         return false;
-    document.prepareModifySelection();
-    return transformSelection(document, matrix::rotation(axis, degrees), pivot);
+    edit change(document, "Rotate");
+    change.modifySelection();
+    if (!transformSelection(document, matrix::rotation(axis, degrees), pivot))
+        return false;
+    change.commit();
+    return true;
 }
 
 bool skewSelection(mapEntity& document, const vec3& shift, const vec3& m, const vec3& n, int a0,
@@ -226,9 +240,11 @@ bool skewSelection(mapEntity& document, const vec3& shift, const vec3& m, const 
     for (int axis : {a0, a1, a2})
         if (n[axis] == m[axis])
             return refuse("Cannot continue", "The box to skew has no extent");
-    document.prepareModifySelection();
+    edit change(document, "Skew");
+    change.modifySelection();
     for (entity* e : selected(document))
         skewEntity(*e, shift, m, n, a0, a1, a2);
+    change.commit();
     return true;
 }
 
@@ -250,25 +266,34 @@ bool taperSelection(mapEntity& document, float lo0, float lo1, float hi0, float 
         return refuse("Cannot continue", "The values must be numbers");
     if (n[a] == m[a] || n[bAxis] == m[bAxis])
         return refuse("Cannot continue", "The box to taper has no extent");
-    document.prepareModifySelection();
-    for (entity* e : selected(document))
-        taperEntity(*e, lo0, lo1, hi0, hi1, a, bAxis, m, n);
-    checkPlanarity(document, ask);
+    bool kept = false;
+    {
+        edit change(document, "Taper");
+        change.modifySelection();
+        for (entity* e : selected(document))
+            taperEntity(*e, lo0, lo1, hi0, hi1, a, bAxis, m, n);
+        // "Undo" to the planarity question: the edit is abandoned and the map is as it was.
+        kept = checkPlanarity(document, ask);
+        if (kept)
+            change.commit();
+    }
+    if (!kept) {
+        document.getSelection().clear();
+        document.markedVertices.clear();
+        document.selectionChanged();
+    }
     return true;
 }
 
 bool duplicateSelection(mapEntity& document, const vec3& v, int count) {
     if (document.selectionCount() == 0 || !usableVector(v) || !usableCount(count))
         return false;
-    undoTool& undo = document.getUndo();
-    const undoTool::stepIndex step = undo.beginStep(true);
-    document.setModified();
+    edit change(document, "Duplicate");
     std::vector<entity*> current = selected(document);
     for (int round = 0; round < count; ++round) {
         for (entity*& e : current) {
-            entity* copy = document.addChild(e->copy());
+            entity* copy = change.add(e->copy());
             translateEntity(*copy, v);
-            undo.recordAdded(step, copy);
             e = copy;
         }
     }
@@ -276,6 +301,7 @@ bool duplicateSelection(mapEntity& document, const vec3& v, int count) {
     selection.clear();
     for (entity* e : current)
         selection.add(e);
+    change.commit();
     return true;
 }
 
@@ -284,16 +310,13 @@ bool multiDuplicate(mapEntity& document, const matrix& m, vec3 centre, const vec
     if (document.selectionCount() == 0 || !usableMatrix(m) || !usableVector(centre) ||
         !usableVector(t) || !usableCount(count))
         return false;
-    undoTool& undo = document.getUndo();
-    const undoTool::stepIndex step = undo.beginStep(true);
-    document.setModified();
+    edit change(document, "Duplicate");
     std::vector<entity*> current = selected(document);
     for (int round = 0; round < count; ++round) {
         for (entity*& e : current) {
-            entity* copy = document.addChild(e->copy());
+            entity* copy = change.add(e->copy());
             transformEntity(*copy, m, centre);
             translateEntity(*copy, t);
-            undo.recordAdded(step, copy);
             e = copy;
         }
         if (follow)
@@ -303,6 +326,7 @@ bool multiDuplicate(mapEntity& document, const matrix& m, vec3 centre, const vec
     selection.clear();
     for (entity* e : current)
         selection.add(e);
+    change.commit();
     return true;
 }
 

@@ -62,22 +62,6 @@ void wadFile::removeFavourite(texture* t) {
         favouriteList.erase(at);
 }
 
-int wadFile::addObserver(std::function<void()> changed) {
-    observers.emplace_back(nextObserver, std::move(changed));
-    return nextObserver++;
-}
-
-void wadFile::removeObserver(int id) {
-    std::erase_if(observers, [id](const auto& o) { return o.first == id; });
-}
-
-void wadFile::notify() {
-    // An observer may remove itself while being told.
-    const auto copy = observers;
-    for (const auto& o : copy)
-        o.second();
-}
-
 void wadFile::evictWithRefresh(uint16_t n) {
     evictCached(n);
     notify();

@@ -3,6 +3,7 @@
 // flat colour rule), the current texture, the recent textures and the favourites. One wadFile
 // serves every document that names the archive, so all of them share this state.
 
+#include "platform/notifier.h"
 #include "textures/textureCache.h"
 #include "textures/textureSettings.h"
 
@@ -46,8 +47,13 @@ class wadFile : public textureCache {
 
     // Called after the cached pixels or the texture list changed (texture browsers repaint).
     // Answers an id for removeObserver.
-    int addObserver(std::function<void()> changed);
-    void removeObserver(int id);
+    int addObserver(std::function<void()> changed) {
+        return static_cast<int>(observers.add(std::move(changed)));
+    }
+    void removeObserver(int id) { observers.remove(static_cast<uint64_t>(id)); }
+    [[nodiscard]] notifier<>::subscription subscribe(std::function<void()> changed) {
+        return observers.subscribe(std::move(changed));
+    }
 
     // Eviction and clearing, with the observers told.
     void evictWithRefresh(uint16_t n);
@@ -57,12 +63,11 @@ class wadFile : public textureCache {
     void listChanged() override { notify(); }
 
   private:
-    void notify();
+    void notify() { observers.notify(); }
 
     textureSettings options;
     texture* currentChoice = nullptr;
     std::vector<texture*> recents;
     std::vector<texture*> favouriteList;
-    std::vector<std::pair<int, std::function<void()>>> observers;
-    int nextObserver = 1;
+    notifier<> observers;
 };

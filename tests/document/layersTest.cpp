@@ -61,7 +61,8 @@ TEST(layers, aSelectedLayerIsNeverMovedIntoItself) {
     m.doc->selectOnly(&m.layer(0));
     ASSERT_TRUE(moveSelectionToCurrentLayer(*m.doc));
     EXPECT_EQ(m.doc->getEntityList().count(), 2u);
-    EXPECT_EQ(m.doc->getCurrentLayer(), &m.layer(1)) << "the copy of the current layer is last";
+    EXPECT_EQ(m.doc->getCurrentLayer(), &m.layer(0))
+        << "the copy of the current layer keeps its place";
     EXPECT_EQ(m.doc->getCurrentLayer()->parentEntity(), m.doc.get());
 }
 

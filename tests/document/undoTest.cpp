@@ -25,7 +25,8 @@ TEST(undo, movedBrushComesBackToItsPlaceAndRedoBringsTheMovedCopyBack) {
     entity* a = &m.at(0, 0);
 
     entity* moved = move(doc, a, 16);
-    EXPECT_EQ(m.layer(0).getEntityList().last(), moved) << "the copy goes to the end of the list";
+    EXPECT_EQ(&m.at(0, 0), moved) << "the copy takes its original's place";
+    EXPECT_EQ(moved->identity(), a->identity()) << "and keeps its identity";
     EXPECT_EQ(moved->getBrush().mins, (vec3{16, 0, 0}));
     const std::string after = xmpText(doc);
     EXPECT_NE(after, before);
@@ -38,7 +39,7 @@ TEST(undo, movedBrushComesBackToItsPlaceAndRedoBringsTheMovedCopyBack) {
     EXPECT_TRUE(doc.getUndo().canRedo());
 
     ASSERT_TRUE(doc.redoStep());
-    EXPECT_EQ(m.layer(0).getEntityList().last(), moved);
+    EXPECT_EQ(&m.at(0, 0), moved);
     EXPECT_EQ(xmpText(doc), after);
     EXPECT_EQ(doc.getUndo().stepCount(), 1u) << "redo is a step of its own";
     EXPECT_FALSE(doc.getUndo().canRedo());

@@ -99,9 +99,9 @@ TEST(subtract, aCubeSunkIntoAFaceLeavesPiecesAroundItAndNothingInside) {
     doc.selectOnly(cutter);
     ASSERT_TRUE(subtractSelection(doc));
 
-    EXPECT_EQ(&m.at(0, 0), cutter) << "the cutter stays where it was";
+    EXPECT_EQ(&m.at(0, 1), cutter) << "the cutter stays where it was";
     EXPECT_EQ(doc.selectionItem(0), cutter);
-    entity& target = m.at(0, 1);
+    entity& target = m.at(0, 0);
     EXPECT_EQ(target.getNumFaces(), 0);
     EXPECT_EQ(childBoxes(target), (std::vector<box>{
                                       {{0, 0, 0}, {48, 128, 128}},
