@@ -7,6 +7,7 @@
 
 #include "app/resources.h"
 #include "benchDocuments.h"
+#include "document/edit.h"
 #include "document/entityClass.h"
 #include "document/fileBuffer.h"
 #include "document/mapEntity.h"
@@ -160,6 +161,40 @@ void BM_UndoMoveOfTenThousandBrushes(benchmark::State& state) {
     state.counters["brushes"] = static_cast<double>(moving.size());
 }
 BENCHMARK(BM_UndoMoveOfTenThousandBrushes)->Unit(benchmark::kMillisecond);
+
+// The cost of the document's events for an edit of 10,000 brushes: the index of identities
+// following the 10,000 copies, the comparison of selection and layers, and three observers told
+// (each walks the change, as a view or the entity tree would). The copying itself is not timed.
+void BM_EventsOfTenThousandBrushEdit(benchmark::State& state) {
+    silentPrompts quiet;
+    scopedPrompts useQuiet(quiet);
+    mapEntity& doc = *syntheticDocument(100000).doc;
+    const std::vector<entity*> moving = tenThousand(doc);
+    doc.findEntity(moving.front()->identity()); // the index is built, as after the first resolve
+    std::size_t seen = 0;
+    std::vector<documentSubscription> observers;
+    for (int i = 0; i < 3; ++i)
+        observers.push_back(doc.subscribe([&seen](const documentChange& c) {
+            for (const auto& r : c.changed)
+                seen += r.after->identity() != 0;
+        }));
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            edit change(doc, "Move");
+            change.modify(moving);
+            state.ResumeTiming();
+            change.commit();
+            state.PauseTiming();
+        }
+        doc.undoStep();
+        state.ResumeTiming();
+    }
+    doc.getUndo().discardRedo();
+    benchmark::DoNotOptimize(seen);
+    state.counters["brushes"] = static_cast<double>(moving.size());
+}
+BENCHMARK(BM_EventsOfTenThousandBrushEdit)->Unit(benchmark::kMillisecond);
 
 // Thirty moves of all 10,000 brushes of the 10,000-brush map: every step keeps the brushes it
 // replaced, so the store holds 300,000 brushes.

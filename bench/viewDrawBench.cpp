@@ -51,7 +51,7 @@ void drawZoomedToFit(benchmark::State& state, int u, int v, uint8_t mode) {
     view.window = &window;
     view.setAxes(u, v);
     view.map = &doc;
-    view.root = &doc;
+    view.setRoot(&doc);
     view.mapMode = mode;
     view.zoomToMap();
     QImage image(WIDTH, HEIGHT, QImage::Format_RGB32);
@@ -92,7 +92,7 @@ void BM_rubberBandMove(benchmark::State& state) {
     pos view;
     view.setTop();
     view.map = &doc;
-    view.root = &doc;
+    view.setRoot(&doc);
     mapView widget(view);
     widget.resize(WIDTH + 40, HEIGHT + 40);
     widget.show();

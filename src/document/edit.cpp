@@ -480,26 +480,38 @@ entity* mapEntity::findEntity(entityId id) {
 void mapEntity::followInIndex(const documentChange& change) {
     if (indexDirty)
         return;
+    // One walk stack for the whole change: an edit of 10,000 brushes walks 20,000 subtrees.
+    std::vector<entity*> pending;
+    auto walk = [&](entity* top, auto&& fn) {
+        pending.assign(1, top);
+        while (!pending.empty()) {
+            entity* e = pending.back();
+            pending.pop_back();
+            fn(*e);
+            for (entity* child : e->getEntityList())
+                pending.push_back(child);
+        }
+    };
+    auto entered = [&](entity* top) { walk(top, [&](entity& e) { index[e.identity()] = &e; }); };
+    // Only entries that still name an entity of the subtree go: a copy that took the identity
+    // has already replaced them.
     auto left = [&](entity* top) {
-        forSubtree(*top, [&](entity& e) {
+        walk(top, [&](entity& e) {
             const auto it = index.find(e.identity());
             if (it != index.end() && it->second == &e)
                 index.erase(it);
         });
     };
-    auto entered = [&](entity* top) {
-        forSubtree(*top, [&](entity& e) { index[e.identity()] = &e; });
-    };
     for (entity* e : change.removed)
         left(e);
-    for (const auto& r : change.changed)
-        if (r.before != r.after)
-            left(r.before);
     for (entity* e : change.added)
         entered(e);
-    for (const auto& r : change.changed)
-        if (r.before != r.after)
-            entered(r.after);
+    for (const auto& r : change.changed) {
+        if (r.before == r.after)
+            continue;
+        entered(r.after);
+        left(r.before);
+    }
 }
 
 bool mapEntity::indexIsExact() {

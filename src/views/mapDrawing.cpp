@@ -275,7 +275,8 @@ void drawGrid(drawContext& ctx, const pos& view, int left, int top, int right, i
 
 void paintMap(canvas& dc, pos& view, int left, int top, int right, int bottom,
               const drawSettings& settings, viewTool* tool) {
-    if (!view.map || !view.root)
+    entity* root = view.rootEntity();
+    if (!view.map || !root)
         return;
     drawContext ctx(dc, settings, tool);
     ctx.selectFill(fill::none());
@@ -293,14 +294,14 @@ void paintMap(canvas& dc, pos& view, int left, int top, int right, int bottom,
         vec3 mins;
         vec3 maxs;
         const int d = view.depthAxis();
-        if (entityBounds(*view.root, mins, maxs)) {
+        if (entityBounds(*root, mins, maxs)) {
             view.heightMin = trunc16(mins[d]);
             view.heightMax = trunc16(maxs[d]);
         } else {
             view.heightMin = view.heightMax = 0;
         }
     }
-    drawTree(ctx, *view.root, view.root, view, rect, drawFlagsFor(view.mapMode, settings));
+    drawTree(ctx, *root, root, view, rect, drawFlagsFor(view.mapMode, settings));
     if (tool) {
         dc.flush();
         tool->drawSelection(view, dc);

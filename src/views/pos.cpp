@@ -178,10 +178,21 @@ void pos::zoomToBounds(const vec3& mins, const vec3& maxs) {
     invalidate(true);
 }
 
+entity* pos::rootEntity() const {
+    if (entity* e = root.resolve())
+        return e;
+    return map;
+}
+
+void pos::setRoot(entity* e) {
+    root = map && e ? map->refTo(e) : entityRef();
+}
+
 void pos::zoomToMap() {
     vec3 mins;
     vec3 maxs;
-    if (root && entityBounds(*root, mins, maxs))
+    entity* shown = rootEntity();
+    if (shown && entityBounds(*shown, mins, maxs))
         zoomToBounds(mins, maxs);
 }
 

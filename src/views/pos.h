@@ -4,6 +4,7 @@
 // commands that zoom, scroll and centre it. The window that shows it is reached through
 // posWindow, so everything here runs without a display.
 
+#include "document/entityRef.h"
 #include "geometry/vec3.h"
 
 #include <array>
@@ -144,7 +145,11 @@ class pos {
     uint8_t gridExpU = 6;
     uint8_t gridExpV = 6;
     mapEntity* map = nullptr;
-    entity* root = nullptr;
+    // The entity the view shows (the map, or a group opened as the leading group). Held as a
+    // reference: an edit replaces the group by a copy, and a root that is gone shows the map.
+    entityRef root;
+    entity* rootEntity() const;
+    void setRoot(entity* e);
     std::array<float, 3> depthMask{0, 0, 1};
     viewPoint snap;
     viewPoint panPoint{NO_PAN, 0};

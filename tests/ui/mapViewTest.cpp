@@ -58,7 +58,7 @@ struct viewFixture : ::testing::Test {
         qtTestApp();
         view.setTop();
         view.map = m.doc.get();
-        view.root = m.doc.get();
+        view.setRoot(m.doc.get());
         widget = std::make_unique<mapView>(view);
         widget->onCaption = [this](const std::string& t) { caption = t; };
         widget->onStatus = [this](const std::string& t) { status = t; };

@@ -65,7 +65,7 @@ struct drawnMap {
         view.window = &window;
         view.setAxes(u, v);
         view.map = doc.get();
-        view.root = doc.get();
+        view.setRoot(doc.get());
         view.scaleU = 1;
         view.scaleV = -1;
         view.originU = -100;

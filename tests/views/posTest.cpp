@@ -19,7 +19,7 @@ struct topView {
         view.window = &window;
         view.setTop();
         view.map = map;
-        view.root = map;
+        view.setRoot(map);
     }
 };
 
@@ -433,4 +433,20 @@ TEST(pos, arrangementsFollowTheTable) {
     EXPECT_EQ(top.arrange3DLarge(800, 601), (std::array<int, 4>{400, 0, 400, 200}));
     EXPECT_EQ(side.arrange3DLarge(800, 601), (std::array<int, 4>{400, 200, 400, 200}));
     EXPECT_EQ(front.arrange3DLarge(800, 601), (std::array<int, 4>{400, 400, 400, 200}));
+}
+
+// A view showing a group follows the group through the copies edits make of it, and shows the
+// whole map once the group is gone.
+TEST(pos, aRootReplacedByAnEditIsFollowedAndOneThatIsGoneShowsTheMap) {
+    fakePrompts prompts;
+    editMap m(sampleMapText());
+    pos p;
+    p.map = m.doc.get();
+    entity* door = &m.at(0, 2);
+    p.setRoot(door);
+    entity* copy = m.doc->prepareModify(door);
+    ASSERT_NE(copy, door);
+    EXPECT_EQ(p.rootEntity(), copy);
+    m.doc->recordDeletion(copy);
+    EXPECT_EQ(p.rootEntity(), m.doc.get());
 }

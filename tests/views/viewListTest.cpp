@@ -27,7 +27,7 @@ struct twoMaps {
         pos* p = list.add(std::make_unique<pos>());
         p->setAxes(u, v);
         p->map = map;
-        p->root = map;
+        p->setRoot(map);
         p->window = &w;
         return p;
     }

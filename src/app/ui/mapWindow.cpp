@@ -59,7 +59,7 @@ mapWindow::mapWindow(mainFrame& frame, mapEntity* document, int horizontal, int 
     setWindowIcon(frame.windowIcon());
     auto view = std::make_unique<::pos>();
     view->map = document;
-    view->root = document;
+    view->setRoot(document);
     view->setAxes(horizontal, vertical);
     record = allViews().add(std::move(view));
     client = new viewFrameWidget(*this);

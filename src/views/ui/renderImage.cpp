@@ -26,7 +26,7 @@ QImage draw(mapEntity& map, const renderRequest& r) {
     view.window = &window;
     view.setAxes(r.axisU, r.axisV);
     view.map = &map;
-    view.root = &map;
+    view.setRoot(&map);
     view.mapMode = r.mapMode;
     vec3 mins;
     vec3 maxs;
