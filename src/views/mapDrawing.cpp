@@ -1,10 +1,10 @@
 #include "views/mapDrawing.h"
 
 #include "app/options.h"
+#include "document/bounds.h"
 #include "document/entity.h"
 #include "document/entityClass.h"
 #include "document/mapEntity.h"
-#include "geometry/bounds.h"
 #include "textures/texture.h"
 #include "views/entityDrawing.h"
 #include "views/pos.h"

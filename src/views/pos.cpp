@@ -2,9 +2,9 @@
 
 #include "app/frameCommands.h"
 
+#include "document/bounds.h"
 #include "document/mapEntity.h"
-#include "geometry/bounds.h"
-#include "geometry/selectionTransform.h"
+#include "edit/selectionTransform.h"
 #include "views/viewList.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "app/options.h"
 #include "document/entity.h"
 #include "document/mapEntity.h"
-#include "geometry/selectionTransform.h"
+#include "edit/selectionTransform.h"
 #include "platform/qt/qtCanvas.h"
 #include "platform/qt/qtKeyMap.h"
 #include "views/mapDrawing.h"
