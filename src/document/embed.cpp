@@ -1,8 +1,8 @@
 #include "document/embed.h"
 
-#include "app/options.h"
 #include "document/bounds.h"
 #include "document/mapEntity.h"
+#include "document/numberText.h"
 
 bool embedMap(mapEntity& document, const std::string& fileName, const mapReaderFunction& read,
               entity** made) {

@@ -4,9 +4,9 @@
 
 #include "document/brushBuild.h"
 #include "document/entityClass.h"
-#include "document/fileBuffer.h"
 #include "document/mapEntity.h"
 #include "document/resourceProvider.h"
+#include "platform/fileBuffer.h"
 #include "platform/userPrompts.h"
 
 #include <charconv>

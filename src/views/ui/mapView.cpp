@@ -1,6 +1,7 @@
 #include "views/ui/mapView.h"
 
 #include "app/options.h"
+#include "app/viewSetup.h"
 #include "document/entity.h"
 #include "document/mapEntity.h"
 #include "edit/selectionTransform.h"
