@@ -1,7 +1,7 @@
 #include "benchDocuments.h"
 
 #include "document/entityClass.h"
-#include "document/fileBuffer.h"
+#include "platform/fileBuffer.h"
 #include "syntheticMap.h"
 
 #include <string>

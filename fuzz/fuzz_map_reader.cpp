@@ -3,9 +3,9 @@
 // read outside the text, and what it builds must hold together: every brush it keeps is built.
 
 #include "document/entityClass.h"
-#include "document/fileBuffer.h"
 #include "document/mapEntity.h"
 #include "document/resourceProvider.h"
+#include "platform/fileBuffer.h"
 #include "platform/silentPrompts.h"
 #include "platform/userPrompts.h"
 #include "textures/textureArchive.h"

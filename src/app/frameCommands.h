@@ -3,6 +3,8 @@
 // geometry rules of the frame, its tray and the map windows. Plain data and arithmetic, so the
 // window layer only turns them into widgets and the rules are tested without a display.
 
+#include "views/windowArrangement.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -107,18 +109,6 @@ std::span<const std::string_view> tipsTable();
 
 // The tool captions in the order of the tool table (and of the tray's tool selector).
 std::span<const std::string_view> toolCaptions();
-
-struct windowRect {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool operator==(const windowRect&) const = default;
-};
-
-// Window arrangements of a map's windows inside an area of W x H.
-enum class arrangement { quarters, xyLarge, large3D };
-enum class arrangedWindow { topView, sideView, otherView, camera };
-windowRect arrangeRect(arrangement kind, arrangedWindow window, int w, int h);
-// The kind of a 2D view by its axes: X/Y the top view, Y/Z the side view, anything else other.
-arrangedWindow arrangedViewKind(int horizontalAxis, int verticalAxis);
 
 // The three 2D views a map opens with: top at (0, 0), side at (W/2, 0), front at (0, H/2), each
 // W/2 x H/2.

@@ -1,7 +1,7 @@
 #include "app/mapSave.h"
 
 #include "document/mapEntity.h"
-#include "geometry/mapCheck.h"
+#include "edit/mapCheck.h"
 #include "platform/userPrompts.h"
 
 namespace {

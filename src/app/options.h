@@ -150,15 +150,6 @@ class options {
 // The one record the editor runs with.
 options& editorOptions();
 
-// The editor's float formatter, used wherever a number is shown for editing: at most six
-// decimals, no trailing zeros (1 -> "1", 0.5 -> "0.5", 2.25 -> "2.25"). The text stays shorter
-// than `bufferSize`, the size of the field it is shown in, by rounding to fewer decimals; a
-// value whose whole part does not fit goes through the assertion box ("c<max").
-std::string floatToText(float value, std::size_t bufferSize = 50);
-// Reads a number as the gamma fields and the settings do: leading blanks skipped, conversion
-// stops at the first character that cannot continue a number, 0 when there is none.
-float textToFloat(std::string_view text);
-
 // The number of decoded textures kept when the settings give none: by physical memory in units of
 // 1,000,000 bytes (32 or more 1000, 20-31 500, 16-19 100, below 16 50).
 uint16_t textureCacheForMemory(uint64_t bytes);
@@ -170,10 +161,6 @@ uint16_t textureCacheDefault();
 uint32_t textureSideFor(uint32_t maxTextureSize);
 uint32_t largerTextureSide(uint32_t side);
 uint32_t smallerTextureSide(uint32_t side);
-
-// A folder setting as a path to open: a leading "~" stands for the user's home folder, so the
-// default "~/quake" and settings carried to another machine name the same place for its user.
-std::string expandHomeFolder(std::string_view path);
 
 // A typed folder loses one trailing separator (the folder fields store none).
 std::string withoutTrailingSeparator(std::string_view folder);

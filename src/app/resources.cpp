@@ -1,8 +1,8 @@
 #include "app/resources.h"
 
 #include "document/entityClass.h"
-#include "document/fileBuffer.h"
 #include "document/mapEntity.h"
+#include "platform/fileBuffer.h"
 #include "platform/userPrompts.h"
 #include "textures/wadFile.h"
 

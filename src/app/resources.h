@@ -3,8 +3,8 @@
 // by all documents that name them and kept until exit, the default archive and class list, and
 // the search path.
 
-#include "app/searchPath.h"
 #include "document/resourceProvider.h"
+#include "platform/searchPath.h"
 #include "textures/textureSettings.h"
 
 #include <functional>

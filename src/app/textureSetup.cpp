@@ -3,7 +3,7 @@
 #include "archives/gamePalette.h"
 
 #include "app/options.h"
-#include "app/searchPath.h"
+#include "platform/searchPath.h"
 #include "textures/palette.h"
 
 #include <climits>

@@ -1,9 +1,8 @@
 #include "archives/gamePalette.h"
 
-#include "app/options.h"
-#include "app/searchPath.h"
 #include "archives/binaryFile.h"
 #include "archives/pakFile.h"
+#include "platform/searchPath.h"
 
 std::string readGamePaletteBytes(std::string_view quakeDirectory) {
     if (quakeDirectory.empty())

@@ -1,9 +1,9 @@
 #include "archives/mapInfo.h"
 
-#include "app/searchPath.h"
 #include "archives/bspSummary.h"
 #include "document/entityClass.h"
 #include "document/mapEntity.h"
+#include "platform/searchPath.h"
 #include "platform/userPrompts.h"
 
 #include <sys/stat.h>

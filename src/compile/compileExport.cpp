@@ -1,7 +1,7 @@
 #include "compile/compileExport.h"
 
-#include "app/options.h"
 #include "document/mapEntity.h"
+#include "platform/searchPath.h"
 #include "platform/userPrompts.h"
 
 #include <filesystem>

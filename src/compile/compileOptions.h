@@ -8,9 +8,6 @@
 #include <string>
 #include <string_view>
 
-class options;
-class settingsStore;
-
 // The bits of `compileFlags`.
 namespace compileFlag {
 constexpr uint16_t runQbsp = 0x0001;
@@ -61,8 +58,3 @@ struct compileSettings {
 
     bool has(uint16_t flag) const { return (flags & flag) != 0; }
 };
-
-// The compile values of the options record; the tool programs keep their default names.
-compileSettings compileSettingsFrom(const options& o);
-// The tool programs the store names (an empty or missing value keeps the default name).
-void readToolPrograms(const settingsStore& store, compileSettings& settings);

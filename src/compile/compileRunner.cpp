@@ -1,8 +1,8 @@
 #include "compile/compileRunner.h"
 
-#include "app/options.h"
 #include "compile/commandLines.h"
 #include "document/mapEntity.h"
+#include "platform/searchPath.h"
 #include "platform/userPrompts.h"
 
 #include <chrono>

@@ -1,9 +1,9 @@
 #include "document/embed.h"
 
-#include "app/options.h"
+#include "document/bounds.h"
 #include "document/edit.h"
 #include "document/mapEntity.h"
-#include "geometry/bounds.h"
+#include "document/numberText.h"
 
 bool embedMap(mapEntity& document, const std::string& fileName, const mapReaderFunction& read,
               entity** made) {

@@ -1,7 +1,7 @@
 #include "document/entity.h"
 
+#include "document/brushBuild.h"
 #include "document/entityClass.h"
-#include "geometry/brushBuild.h"
 #include "platform/userPrompts.h"
 
 #include <atomic>

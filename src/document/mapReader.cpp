@@ -2,11 +2,11 @@
 // reader. Reading is tolerant: malformed text gives a message, at most once per kind per read
 // step, and reading goes on.
 
+#include "document/brushBuild.h"
 #include "document/entityClass.h"
-#include "document/fileBuffer.h"
 #include "document/mapEntity.h"
 #include "document/resourceProvider.h"
-#include "geometry/brushBuild.h"
+#include "platform/fileBuffer.h"
 #include "platform/userPrompts.h"
 
 #include <charconv>

@@ -8,7 +8,7 @@
 // with "?" in place of the two box triads for a brush entity.
 
 #include "document/entityClass.h"
-#include "document/fileBuffer.h"
+#include "platform/fileBuffer.h"
 #include "platform/userPrompts.h"
 
 #include <array>

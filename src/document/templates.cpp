@@ -1,13 +1,13 @@
 #include "document/templates.h"
 
+#include "document/bounds.h"
+#include "document/builtinClasses.h"
 #include "document/entityClass.h"
 #include "document/mapEntity.h"
 #include "document/mapWriter.h"
-#include "document/builtinClasses.h"
-#include "geometry/bounds.h"
+#include "document/transform.h"
 #include "geometry/degrees.h"
 #include "geometry/matrix.h"
-#include "geometry/transform.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "textures/palette.h"
 
-#include "document/fileBuffer.h"
+#include "platform/fileBuffer.h"
 #include "platform/userPrompts.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "geometry/mapCheck.h"
+#include "edit/mapCheck.h"
 #include "tool/toolCommon.h"
 
 #include <ostream>

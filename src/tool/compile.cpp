@@ -5,6 +5,7 @@
 // the overview alone. Interrupting the command ends a running tool with its process group.
 // Exit status 0 only when every stage that ran succeeded.
 
+#include "app/compileSetup.h"
 #include "app/options.h"
 #include "compile/compileRunner.h"
 #include "platform/posix/posixProcessLauncher.h"

@@ -4,7 +4,7 @@
 #include "document/entityClass.h"
 #include "document/mapEntity.h"
 #include "document/mapWriter.h"
-#include "geometry/primitives.h"
+#include "edit/primitives.h"
 #include "tool/toolCommon.h"
 
 #include <charconv>

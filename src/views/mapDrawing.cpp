@@ -1,10 +1,9 @@
 #include "views/mapDrawing.h"
 
-#include "app/options.h"
+#include "document/bounds.h"
 #include "document/entity.h"
 #include "document/entityClass.h"
 #include "document/mapEntity.h"
-#include "geometry/bounds.h"
 #include "textures/texture.h"
 #include "views/entityDrawing.h"
 #include "views/pos.h"
@@ -13,18 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
-
-drawSettings drawSettingsFromOptions(const options& o) {
-    drawSettings s;
-    s.blackBack = o.blackBack != 0;
-    s.entityNames = o.entityNames != 0;
-    s.lightRadius = o.drawLightRadius != 0;
-    s.forceLinks = o.forceEntityLinks != 0;
-    s.templates = o.drawTemplates != 0;
-    s.largeness = o.largeness;
-    s.meanFlatColour = o.mipType != 0;
-    return s;
-}
 
 uint32_t drawFlagsFor(uint8_t mapMode, const drawSettings& settings) {
     uint32_t flags = 0;

@@ -9,7 +9,6 @@
 #include <cstdint>
 
 class entity;
-class options;
 class pos;
 class viewTool;
 struct winding;
@@ -25,7 +24,6 @@ struct drawSettings {
     // Flat colours of textures: the mean colour, or the most frequent one.
     bool meanFlatColour = true;
 };
-drawSettings drawSettingsFromOptions(const options& o);
 
 // The flags a paint passes down the entity tree.
 namespace drawFlag {

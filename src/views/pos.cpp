@@ -1,11 +1,10 @@
 #include "views/pos.h"
 
-#include "app/frameCommands.h"
-
+#include "document/bounds.h"
 #include "document/mapEntity.h"
-#include "geometry/bounds.h"
-#include "geometry/selectionTransform.h"
+#include "edit/selectionTransform.h"
 #include "views/viewList.h"
+#include "views/windowArrangement.h"
 
 #include <algorithm>
 #include <cmath>

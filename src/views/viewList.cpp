@@ -1,7 +1,7 @@
 #include "views/viewList.h"
 
 #include "document/mapEntity.h"
-#include "geometry/selectionTransform.h"
+#include "edit/selectionTransform.h"
 
 #include <algorithm>
 

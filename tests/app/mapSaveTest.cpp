@@ -2,8 +2,8 @@
 // asked before saving broken brushes, the recent files, and saves that fail part way.
 
 #include "app/mapSave.h"
+#include "document/brushBuild.h"
 #include "document/mapEntity.h"
-#include "geometry/brushBuild.h"
 #include "support/fakePrompts.h"
 
 #include <array>

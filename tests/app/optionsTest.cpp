@@ -1,6 +1,8 @@
 #include "app/options.h"
 #include "document/entity.h"
+#include "document/numberText.h"
 #include "platform/posix/regFile.h"
+#include "platform/searchPath.h"
 #include "platform/settingsStore.h"
 #include "support/fakePrompts.h"
 

@@ -3,7 +3,7 @@
 
 #include "document/edit.h"
 #include "document/mapWriter.h"
-#include "geometry/transform.h"
+#include "document/transform.h"
 #include "support/editFixtures.h"
 #include "support/fakePrompts.h"
 #include "support/mapFixtures.h"

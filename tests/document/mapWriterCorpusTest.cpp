@@ -2,7 +2,7 @@
 // gives the same bytes in both formats, and its brushes, entities and face planes come back.
 
 #include "document/mapWriter.h"
-#include "geometry/mapCheck.h"
+#include "edit/mapCheck.h"
 #include "support/fakePrompts.h"
 #include "support/mapFixtures.h"
 

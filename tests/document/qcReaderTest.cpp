@@ -1,5 +1,5 @@
 #include "document/entityClass.h"
-#include "document/fileBuffer.h"
+#include "platform/fileBuffer.h"
 #include "support/fakePrompts.h"
 
 #include <gtest/gtest.h>

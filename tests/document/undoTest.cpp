@@ -1,6 +1,6 @@
+#include "document/transform.h"
 #include "document/treeEdit.h"
 #include "document/undoRecording.h"
-#include "geometry/transform.h"
 #include "support/editFixtures.h"
 #include "support/fakePrompts.h"
 

@@ -2,9 +2,9 @@
 // Reading maps from text in tests, with archives and class lists served by name.
 
 #include "document/entityClass.h"
-#include "document/fileBuffer.h"
 #include "document/mapEntity.h"
 #include "document/resourceProvider.h"
+#include "platform/fileBuffer.h"
 
 #include <map>
 #include <memory>

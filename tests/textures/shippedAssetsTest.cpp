@@ -3,8 +3,8 @@
 
 #include "app/options.h"
 #include "app/resources.h"
-#include "app/searchPath.h"
 #include "app/textureSetup.h"
+#include "platform/searchPath.h"
 #include "support/fakePrompts.h"
 #include "textures/wadFile.h"
 #include "tool/commands.h"

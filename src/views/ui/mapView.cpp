@@ -1,9 +1,10 @@
 #include "views/ui/mapView.h"
 
 #include "app/options.h"
+#include "app/viewSetup.h"
 #include "document/entity.h"
 #include "document/mapEntity.h"
-#include "geometry/selectionTransform.h"
+#include "edit/selectionTransform.h"
 #include "platform/qt/qtCanvas.h"
 #include "platform/qt/qtKeyMap.h"
 #include "views/mapDrawing.h"

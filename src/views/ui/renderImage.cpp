@@ -1,7 +1,7 @@
 #include "views/ui/renderImage.h"
 
+#include "document/bounds.h"
 #include "document/mapEntity.h"
-#include "geometry/bounds.h"
 #include "platform/atomicFile.h"
 #include "platform/qt/qtApplication.h"
 #include "platform/qt/qtCanvas.h"

@@ -1,12 +1,12 @@
-#include "geometry/selectionTransform.h"
+#include "edit/selectionTransform.h"
 
+#include "document/bounds.h"
+#include "document/brushBuild.h"
 #include "document/edit.h"
 #include "document/entityClass.h"
 #include "document/mapEntity.h"
-#include "geometry/bounds.h"
-#include "geometry/brushBuild.h"
-#include "geometry/mapCheck.h"
-#include "geometry/transform.h"
+#include "document/transform.h"
+#include "edit/mapCheck.h"
 #include "platform/userPrompts.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "compile/compileOptions.h"
+#include "app/compileSetup.h"
 
 #include "app/options.h"
 #include "platform/settingsStore.h"

@@ -1,8 +1,8 @@
-#include "geometry/csg.h"
+#include "document/brushBuild.h"
 #include "document/entityClass.h"
-#include "geometry/brushBuild.h"
-#include "geometry/mapCheck.h"
-#include "geometry/primitives.h"
+#include "edit/csg.h"
+#include "edit/mapCheck.h"
+#include "edit/primitives.h"
 #include "support/editFixtures.h"
 #include "support/fakePrompts.h"
 

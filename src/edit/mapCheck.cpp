@@ -1,8 +1,8 @@
-#include "geometry/mapCheck.h"
+#include "edit/mapCheck.h"
 
+#include "document/brushBuild.h"
 #include "document/entity.h"
 #include "document/entityClass.h"
-#include "geometry/brushBuild.h"
 #include "platform/userPrompts.h"
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "document/fileBuffer.h"
+#include "platform/fileBuffer.h"
 
 #include <algorithm>
 #include <array>

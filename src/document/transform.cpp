@@ -1,7 +1,7 @@
-#include "geometry/transform.h"
+#include "document/transform.h"
 
+#include "document/brushBuild.h"
 #include "document/entity.h"
-#include "geometry/brushBuild.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "geometry/hollow.h"
+#include "edit/hollow.h"
 #include "support/editFixtures.h"
 #include "support/fakePrompts.h"
 

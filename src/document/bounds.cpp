@@ -1,4 +1,4 @@
-#include "geometry/bounds.h"
+#include "document/bounds.h"
 
 #include "document/entity.h"
 #include "document/entityClass.h"

@@ -1,4 +1,4 @@
-#include "geometry/brushBuild.h"
+#include "document/brushBuild.h"
 
 #include "document/entity.h"
 #include "platform/userPrompts.h"

@@ -1,9 +1,9 @@
-#include "geometry/primitives.h"
+#include "edit/primitives.h"
 
+#include "document/brushBuild.h"
 #include "document/entity.h"
-#include "geometry/brushBuild.h"
+#include "document/transform.h"
 #include "geometry/degrees.h"
-#include "geometry/transform.h"
 #include "platform/userPrompts.h"
 
 #include <cmath>

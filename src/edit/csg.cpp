@@ -1,10 +1,10 @@
-#include "geometry/csg.h"
+#include "edit/csg.h"
 
+#include "document/brushBuild.h"
 #include "document/edit.h"
 #include "document/entityClass.h"
 #include "document/mapEntity.h"
 #include "document/undoRecording.h"
-#include "geometry/brushBuild.h"
 #include "platform/userPrompts.h"
 
 #include <algorithm>

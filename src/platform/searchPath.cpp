@@ -1,12 +1,24 @@
-#include "app/searchPath.h"
+#include "platform/searchPath.h"
 
-#include "document/entity.h"
-
+#include <cstdlib>
 #include <dirent.h>
 #include <memory>
 #include <sys/stat.h>
 
 namespace {
+// File names on disk are matched ignoring the case of ASCII letters (DOS names carry no case).
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) {
+        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
+}
+
 bool isRegularFile(const std::string& name) {
     struct stat st {};
     return !name.empty() && ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -121,4 +133,12 @@ std::string searchPath::find(std::string_view name) const {
 std::string directoryOf(std::string_view path) {
     const std::size_t slash = path.find_last_of("/\\");
     return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+std::string expandHomeFolder(std::string_view path) {
+    if (path == "~" || path.substr(0, 2) == "~/") {
+        const char* home = std::getenv("HOME");
+        return ((home && *home) ? std::string(home) : std::string()) + std::string(path.substr(1));
+    }
+    return std::string(path);
 }

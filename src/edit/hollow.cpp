@@ -1,11 +1,11 @@
-#include "geometry/hollow.h"
+#include "edit/hollow.h"
 
+#include "document/bounds.h"
 #include "document/edit.h"
 #include "document/entityClass.h"
 #include "document/mapEntity.h"
-#include "geometry/bounds.h"
-#include "geometry/csg.h"
-#include "geometry/transform.h"
+#include "document/transform.h"
+#include "edit/csg.h"
 #include "platform/userPrompts.h"
 
 #include <algorithm>

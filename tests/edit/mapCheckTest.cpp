@@ -1,6 +1,6 @@
-#include "geometry/mapCheck.h"
+#include "edit/mapCheck.h"
 
-#include "geometry/brushBuild.h"
+#include "document/brushBuild.h"
 #include "geometry/brushFixtures.h"
 #include "support/fakePrompts.h"
 

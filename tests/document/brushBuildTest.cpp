@@ -1,4 +1,4 @@
-#include "geometry/brushBuild.h"
+#include "document/brushBuild.h"
 
 #include "geometry/brushFixtures.h"
 #include "support/fakePrompts.h"
