@@ -6,6 +6,23 @@
 
 #include <algorithm>
 
+drawSettings optionsViewContext::drawing() const {
+    return drawSettingsFromOptions(source);
+}
+
+bool optionsViewContext::trackMouse() const {
+    return source.trackMouse != 0;
+}
+
+const entity* optionsViewContext::boundEntity(uint8_t virtualKey) const {
+    for (std::size_t i = 0; virtualKey != 0 && i < source.bindingCount(); ++i) {
+        const entityBinding& b = source.binding(i);
+        if (b.key == virtualKey && b.proto)
+            return b.proto.get();
+    }
+    return nullptr;
+}
+
 editorSession::editorSession(settingsStore& store) : store(store) {}
 
 editorSession::~editorSession() {

@@ -236,11 +236,6 @@ void options::removeBinding(std::size_t index) {
         bindings.erase(bindings.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-options& editorOptions() {
-    static options record;
-    return record;
-}
-
 std::string floatToText(float value, std::size_t bufferSize) {
     // Six decimals, correctly rounded from the float's exact value: the text reads back as the
     // same float for every value the fields hold, so saving again changes nothing.

@@ -147,9 +147,6 @@ class options {
     std::vector<entityBinding> bindings;
 };
 
-// The one record the editor runs with.
-options& editorOptions();
-
 // The editor's float formatter, used wherever a number is shown for editing: at most six
 // decimals, no trailing zeros (1 -> "1", 0.5 -> "0.5", 2.25 -> "2.25"). The text stays shorter
 // than `bufferSize`, the size of the field it is shown in, by rounding to fewer decimals; a

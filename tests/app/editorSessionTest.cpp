@@ -1,5 +1,6 @@
 #include "app/editorSession.h"
 
+#include "document/entity.h"
 #include "platform/settingsStore.h"
 #include "support/fakePrompts.h"
 #include "support/mapFixtures.h"
@@ -113,6 +114,35 @@ TEST_F(sessionFixture, OptionsAreSavedLast) {
     options reloaded;
     reloaded.load(store);
     EXPECT_EQ(reloaded.rightTraySize, 77);
+}
+
+// The views read the session's own options record: what the View menu, the Options sheet and a
+// load of the settings store put there is what the views draw and act with.
+TEST_F(sessionFixture, ViewsDrawAndActWithTheSessionsOptions) {
+    viewContext& views = session.viewState();
+    options& o = session.getOptions();
+    EXPECT_FALSE(views.drawing().entityNames);
+    o.entityNames = 1;
+    o.blackBack = 1;
+    o.trackMouse = 0;
+    EXPECT_TRUE(views.drawing().entityNames);
+    EXPECT_TRUE(views.drawing().blackBack);
+    EXPECT_FALSE(views.trackMouse());
+
+    auto named = [](const char* classname) {
+        auto e = std::make_unique<entity>();
+        e->setKey("classname", classname);
+        return e;
+    };
+    o.addBinding(nullptr, 13);
+    o.addBinding(named("light"), 13);
+    o.addBinding(named("info_null"), 13);
+    o.addBinding(named("monster_army"), 66);
+    ASSERT_NE(views.boundEntity(13), nullptr);
+    EXPECT_EQ(*views.boundEntity(13)->getKey("classname"), "light") << "the first usable binding";
+    EXPECT_EQ(*views.boundEntity(66)->getKey("classname"), "monster_army");
+    EXPECT_EQ(views.boundEntity(0), nullptr);
+    EXPECT_EQ(views.boundEntity(65), nullptr);
 }
 
 } // namespace

@@ -163,7 +163,7 @@ mainFrame::mainFrame(editorSession& session) : session(session) {
     mdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     connect(mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         if (auto* view = qobject_cast<mapWindow*>(w)) {
-            allViews().activate(&view->view());
+            this->session.viewState().views().activate(&view->view());
             if (view->surface())
                 view->surface()->setFocus();
         }
@@ -505,7 +505,7 @@ void mainFrame::registerHandlers() {
     auto toggleFlags = [this](void (*toggle)(viewList&, mapEntity*)) {
         return [this, toggle](bool) {
             if (mapEntity* map = activeMap())
-                toggle(allViews(), map);
+                toggle(session.viewState().views(), map);
         };
     };
     handlers[cmd::gridToggle] = toggleFlags(toggleGrid);
@@ -525,12 +525,13 @@ void mainFrame::registerHandlers() {
     handlers[cmd::drawNames] = toggleOption(&options::entityNames);
     handlers[cmd::drawLightRadius] = toggleOption(&options::drawLightRadius);
     handlers[cmd::drawTemplates] = toggleOption(&options::drawTemplates);
-    handlers[cmd::centreOnSelection] =
-        withMap([](mapEntity* map, bool) { centreViewsOnSelection(allViews(), map); });
-    handlers[cmd::centreAndZoom] = withView(
-        [](mapWindow* active, bool shift) { centreAndZoom(allViews(), active->view(), shift); });
-    handlers[cmd::zoomToFit] = withView([](mapWindow* active, bool shift) {
-        zoomViewsToMap(allViews(), active->map(), &active->view(), shift);
+    handlers[cmd::centreOnSelection] = withMap(
+        [this](mapEntity* map, bool) { centreViewsOnSelection(session.viewState().views(), map); });
+    handlers[cmd::centreAndZoom] = withView([this](mapWindow* active, bool shift) {
+        centreAndZoom(session.viewState().views(), active->view(), shift);
+    });
+    handlers[cmd::zoomToFit] = withView([this](mapWindow* active, bool shift) {
+        zoomViewsToMap(session.viewState().views(), active->map(), &active->view(), shift);
     });
 
     handlers[cmd::tile] = [this](bool) { mdiArea->tileSubWindows(); };
@@ -723,7 +724,7 @@ void mainFrame::exportDocument(mapEntity* document) {
 
 void mainFrame::setMapMode(int mode) {
     if (mapEntity* map = activeMap())
-        setMapModeOfViews(allViews(), map, static_cast<uint8_t>(mode));
+        setMapModeOfViews(session.viewState().views(), map, static_cast<uint8_t>(mode));
 }
 
 void mainFrame::redrawAll() {
@@ -734,7 +735,7 @@ void mainFrame::redrawAll() {
 }
 
 void mainFrame::redrawViewsOf(mapEntity* document) {
-    ::redrawViewsOf(allViews(), document);
+    ::redrawViewsOf(session.viewState().views(), document);
 }
 
 void mainFrame::arrange(int kind) {
@@ -759,7 +760,7 @@ void mainFrame::toggleAxisLimit(int axis, bool shift) {
         return;
     const bool checked[3] = {actions[cmd::limitX]->isChecked(), actions[cmd::limitY]->isChecked(),
                              actions[cmd::limitZ]->isChecked()};
-    applyAxisButtons(allViews(), active->view(), checked, axis, shift);
+    applyAxisButtons(session.viewState().views(), active->view(), checked, axis, shift);
 }
 
 void mainFrame::showTipsIfWanted() {

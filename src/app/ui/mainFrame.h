@@ -56,6 +56,7 @@ class mainFrame : public QMainWindow {
     mapWindow* activeView() const;
     std::vector<mapWindow*> viewsOf(const mapEntity* document) const;
     QMdiArea* mdi() const { return mdiArea; }
+    editorSession& getSession() const { return session; }
 
     // Tray refresh (the tray, the axis buttons, the modified marker) and the tray lists.
     void refreshTray();
