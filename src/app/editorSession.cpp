@@ -53,8 +53,8 @@ mapEntity* editorSession::newDocument() {
 }
 
 mapEntity* editorSession::openDocument(const std::string& path, bool addToRecent,
-                                       const loadProgress& progress) {
-    auto document = openMapFile(path, 0, resources, progress);
+                                       progress* report) {
+    auto document = openMapFile(path, 0, resources, report);
     if (!document)
         return nullptr;
     document->getUndo().trim(opts.undoLevels);

@@ -49,8 +49,7 @@ class editorSession {
     mapEntity* newDocument();
     // Opens a map file as File/Open does; none (after the reader's message) when it cannot be
     // opened. The path is remembered as recent when `addToRecent`.
-    mapEntity* openDocument(const std::string& path, bool addToRecent,
-                            const loadProgress& progress = {});
+    mapEntity* openDocument(const std::string& path, bool addToRecent, progress* report = nullptr);
     // Removes and deletes the document.
     void closeDocument(mapEntity* document);
     const std::vector<std::unique_ptr<mapEntity>>& documents() const { return documentList; }

@@ -4,6 +4,7 @@
 #include "platform/settingsStore.h"
 #include "support/fakePrompts.h"
 #include "support/mapFixtures.h"
+#include "support/recordingProgress.h"
 
 #include <gtest/gtest.h>
 
@@ -49,12 +50,10 @@ TEST_F(sessionFixture, OpeningAgainMovesToTheTopOfRecentFiles) {
         paths.push_back((dir / ("m" + std::to_string(i) + ".map")).string());
         std::ofstream(paths.back()) << "{\n\"classname\" \"worldspawn\"\n}\n";
     }
-    std::size_t progressCalls = 0;
+    recordingProgress loading;
     for (const auto& p : paths)
-        ASSERT_NE(session.openDocument(
-                      p, true, [&](std::size_t, std::size_t, std::size_t) { ++progressCalls; }),
-                  nullptr);
-    EXPECT_GE(progressCalls, 3u);
+        ASSERT_NE(session.openDocument(p, true, &loading), nullptr);
+    EXPECT_EQ(loading.calls.size(), 9u) << "begin, one step and end for each";
     ASSERT_NE(session.openDocument(paths[0], true), nullptr);
     const auto& recent = session.getOptions().previousFiles;
     EXPECT_EQ(recent[0], paths[0]);

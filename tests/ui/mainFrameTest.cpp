@@ -5,6 +5,7 @@
 #include "document/entity.h"
 #include "platform/settingsStore.h"
 #include "support/editFixtures.h"
+#include "support/fakeFileDialogs.h"
 #include "support/fakePrompts.h"
 #include "ui/qtTestApp.h"
 #include "views/pos.h"
@@ -144,21 +145,21 @@ TEST_F(frameFixture, SavingANewMapAsksForANameAndPicksTheFormat) {
     frame->command(cmd::fileNew);
     mapEntity* map = session.documents().front().get();
     frame->mdi()->setActiveSubWindow(frame->viewsOf(map)[0]);
-    int asked = 0;
-    std::string next = file("foo");
-    frame->chooseSaveName = [&]() -> std::optional<std::string> {
-        ++asked;
-        return next;
-    };
+    fakeFileDialogs files;
+    frame->useFileDialogs(files);
+    files.answers = {file("foo")};
     map->setModified();
     frame->command(cmd::fileSave);
-    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(files.calls.size(), 1u);
+    EXPECT_TRUE(files.calls[0].save);
+    EXPECT_EQ(files.calls[0].request.filters,
+              "Extended Maps (*.xmp)|*.xmp|Quake Maps (*.map)|*.map|All Maps|*.map;*.xmp|");
     EXPECT_TRUE(std::filesystem::exists(dir / "foo.xmp"));
     EXPECT_FALSE(map->isModified());
     EXPECT_EQ(frame->viewsOf(map)[0]->statusText(), "Saved Extended MAP format");
     EXPECT_EQ(session.getOptions().previousFiles[0], (dir / "foo.xmp").string());
 
-    next = file("X.MAP");
+    files.answers = {file("X.MAP")};
     frame->command(cmd::fileSaveAs);
     std::ifstream in(dir / "X.MAP");
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -168,7 +169,7 @@ TEST_F(frameFixture, SavingANewMapAsksForANameAndPicksTheFormat) {
 
     // A save that cannot write keeps the map modified and says so.
     map->setModified();
-    next = (dir / "missing-folder" / "y.xmp").string();
+    files.answers = {(dir / "missing-folder" / "y.xmp").string()};
     frame->command(cmd::fileSaveAs);
     EXPECT_TRUE(map->isModified());
     EXPECT_EQ(prompts.countCaption("Error"), 1u);

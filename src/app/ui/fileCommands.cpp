@@ -6,6 +6,7 @@
 #include "app/ui/mainFrame.h"
 #include "app/ui/mapWindow.h"
 #include "document/mapWriter.h"
+#include "platform/fileDialogs.h"
 #include "platform/userPrompts.h"
 
 #include <filesystem>
@@ -35,7 +36,8 @@ void addFileCommands(mainFrame& frame, commandTable& table) {
         frame.createMapWindows(document);
     });
     table.add(cmd::fileOpen, [&frame](bool) {
-        if (const auto name = frame.chooseOpenName())
+        if (const auto name =
+                frame.files().openFile({"Open", std::string(MAP_FILE_FILTERS), {}, {}}))
             frame.openMap(*name);
     });
     for (uint16_t i = 0; i < 6; ++i)

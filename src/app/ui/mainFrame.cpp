@@ -5,7 +5,9 @@
 #include "app/ui/frameDialogs.h"
 #include "app/ui/frameMenus.h"
 #include "app/ui/frameTray.h"
+#include "app/ui/mapChild.h"
 #include "app/ui/mapWindow.h"
+#include "platform/qt/qtFileDialogs.h"
 #include "platform/qt/qtKeyMap.h"
 #include "views/pos.h"
 #include "views/ui/mapView.h"
@@ -21,7 +23,6 @@
 #include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
@@ -30,9 +31,6 @@
 #include <QtWidgets/QToolBar>
 
 namespace {
-
-constexpr const char* MAP_FILTER =
-    "Extended Maps (*.xmp);;Quake Maps (*.map);;All Maps (*.map *.xmp)";
 
 bool isTextField(QWidget* w) {
     return qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
@@ -77,19 +75,8 @@ mainFrame::mainFrame(editorSession& session) : session(session) {
         refreshTray();
         refreshTrayLists();
     });
-    chooseOpenName = [this]() -> std::optional<std::string> {
-        const QString name = QFileDialog::getOpenFileName(this, "Open", QString(), MAP_FILTER);
-        if (name.isEmpty())
-            return std::nullopt;
-        return name.toStdString();
-    };
-    chooseSaveName = [this]() -> std::optional<std::string> {
-        const QString name = QFileDialog::getSaveFileName(
-            this, "Save as", QString(), MAP_FILTER, nullptr, QFileDialog::DontConfirmOverwrite);
-        if (name.isEmpty())
-            return std::nullopt;
-        return name.toStdString();
-    };
+    ownFileDialogs = std::make_unique<qtFileDialogs>(this);
+    fileChooser = ownFileDialogs.get();
     tray->setClientArea(mdiArea);
     menuSet = std::make_unique<frameMenus>(
         *this, [this](uint16_t id, bool shift) { command(id, shift); },
@@ -144,17 +131,10 @@ bool mainFrame::command(uint16_t id, bool shift) {
 }
 
 mapEntity* mainFrame::openMap(const std::string& path) {
-    std::unique_ptr<loadWindow> loading;
-    mapEntity* document = session.openDocument(
-        path, true, [&](std::size_t position, std::size_t size, std::size_t entities) {
-            // The window appears once reading is under way, so a missing file shows
-            // only its message box.
-            if (!loading)
-                loading = std::make_unique<loadWindow>(path, loadWindow::kind::entities,
-                                                       mapToGlobal(QPoint(20, 50)));
-            loading->setProgress(position / 256, size / 256, entities);
-        });
-    loading.reset();
+    // The window appears once reading is under way, so a missing file shows only its message box.
+    loadWindow loading(mapToGlobal(QPoint(20, 50)));
+    modeless.add(&loading);
+    mapEntity* document = session.openDocument(path, true, &loading);
     if (document)
         createMapWindows(document);
     return document;
@@ -189,6 +169,7 @@ void mainFrame::updateMapTitles(mapEntity* document) {
 }
 
 void mainFrame::closeMapDocument(mapEntity* document) {
+    modeless.closeWindowsOf(document);
     for (mapWindow* w : viewsOf(document))
         w->closeWithoutAsking();
     session.closeDocument(document);
@@ -197,8 +178,7 @@ void mainFrame::closeMapDocument(mapEntity* document) {
 }
 
 mapEntity* mainFrame::activeMap() const {
-    const mapWindow* view = activeView();
-    return view ? view->map() : nullptr;
+    return mapOfChild(mdiArea->activeSubWindow());
 }
 
 mapWindow* mainFrame::activeView() const {
@@ -238,7 +218,9 @@ bool mainFrame::saveDocument(mapEntity* document, bool saveAs) {
         for (mapWindow* v : viewsOf(document))
             v->setStatusText(std::string(text));
     });
-    const fileNameChooser choose = [this] { return chooseSaveName(); };
+    const fileNameChooser choose = [this] {
+        return fileChooser->saveFile({"Save as", std::string(MAP_FILE_FILTERS), {}, {}});
+    };
     const saveOutcome outcome = saveAs ? saveMapAs(*document, 0, choose, services)
                                        : saveMap(*document, 0, choose, services);
     refreshTray();

@@ -6,6 +6,7 @@
 // frameTray, the handlers in the command table's files.
 
 #include "app/ui/commandTable.h"
+#include "app/ui/dialogList.h"
 
 #include <QtWidgets/QMainWindow>
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 class editorSession;
+class fileDialogs;
 class frameMenus;
 class frameTray;
 class mapEntity;
@@ -41,7 +43,7 @@ class mainFrame : public QMainWindow {
     // The three 2D views of a new or opened map.
     void createMapWindows(mapEntity* document);
     void updateMapTitles(mapEntity* document);
-    // Closes every window of the map and deletes it.
+    // Closes every window of the map (its modeless windows first) and deletes it.
     void closeMapDocument(mapEntity* document);
     // File/Save and File/Save As; true when the map was written.
     bool saveDocument(mapEntity* document, bool saveAs);
@@ -49,13 +51,18 @@ class mainFrame : public QMainWindow {
     // A new 2D view of the map with the given axes (0 X, 1 Y, 2 Z).
     mapWindow* newView(mapEntity* document, int horizontal, int vertical);
 
-    // The map of the active MDI child, or none.
+    // The map of the active MDI child (any window that belongs to a map), or none.
     mapEntity* activeMap() const;
     mapWindow* activeView() const;
     std::vector<mapWindow*> viewsOf(const mapEntity* document) const;
     QMdiArea* mdi() const { return mdiArea; }
     editorSession& getSession() const { return session; }
     frameMenus& menus() const { return *menuSet; }
+    // The modeless windows and the maps they belong to.
+    dialogList& dialogs() { return modeless; }
+    // The open and save dialogs every command asks for a file name; tests replace them.
+    fileDialogs& files() const { return *fileChooser; }
+    void useFileDialogs(fileDialogs& dialogs) { fileChooser = &dialogs; }
 
     // Tray refresh (the tray, the axis buttons, the modified marker) and the tray lists.
     void refreshTray();
@@ -70,10 +77,6 @@ class mainFrame : public QMainWindow {
     int traySize() const;
     // Larger bars and fonts (the option `largeness`).
     bool largeness() const;
-
-    // The file dialogs; tests replace them. None: cancelled.
-    std::function<std::optional<std::string>()> chooseOpenName;
-    std::function<std::optional<std::string>()> chooseSaveName;
 
     // The tips at start-up when the options ask for them.
     void showTipsIfWanted();
@@ -90,6 +93,9 @@ class mainFrame : public QMainWindow {
     editorSession& session;
     bool exitConfirmed = false;
     commandTable handlers;
+    dialogList modeless;
+    std::unique_ptr<fileDialogs> ownFileDialogs;
+    fileDialogs* fileChooser = nullptr;
     std::unique_ptr<frameMenus> menuSet;
     frameTray* tray = nullptr;
     QMdiArea* mdiArea = nullptr;

@@ -36,8 +36,9 @@ void arrangeWindows(mainFrame& frame, arrangement kind) {
 } // namespace
 
 void addWindowCommands(mainFrame& frame, commandTable& table) {
-    table.add(cmd::tile, [&frame](bool) { frame.mdi()->tileSubWindows(); });
-    table.add(cmd::cascade, [&frame](bool) { frame.mdi()->cascadeSubWindows(); });
+    // The modeless windows keep their places while the map windows are arranged.
+    table.add(cmd::tile, [&frame](bool) { frame.dialogs().tile(*frame.mdi()); });
+    table.add(cmd::cascade, [&frame](bool) { frame.dialogs().cascade(*frame.mdi()); });
     table.add(cmd::quarters, [&frame](bool) { arrangeWindows(frame, arrangement::quarters); });
     table.add(cmd::xyLarge, [&frame](bool) { arrangeWindows(frame, arrangement::xyLarge); });
     table.add(cmd::large3D, [&frame](bool) { arrangeWindows(frame, arrangement::large3D); });
