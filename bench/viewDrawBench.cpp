@@ -18,6 +18,7 @@
 #include "views/overlay.h"
 #include "views/pos.h"
 #include "views/ui/mapView.h"
+#include "views/viewContext.h"
 #include "views/viewTool.h"
 
 #include <QtGui/QImage>
@@ -93,14 +94,15 @@ void BM_rubberBandMove(benchmark::State& state) {
     view.setTop();
     view.map = &doc;
     view.setRoot(&doc);
-    mapView widget(view);
+    viewContext context;
+    mapView widget(context, view);
     widget.resize(WIDTH + 40, HEIGHT + 40);
     widget.show();
     QApplication::processEvents();
     view.zoomToMap();
     widget.viewport()->repaint(); // the map is drawn once, into the cache
     bandTool tool;
-    setCurrentViewTool(&tool);
+    context.setCurrentTool(&tool);
     const int drawsBefore = widget.mapDrawCount();
     int x = 400;
     for (auto _ : state) {
@@ -108,7 +110,6 @@ void BM_rubberBandMove(benchmark::State& state) {
         xorRect(tool.band, view, 100, 100, x, 600, true);
         widget.viewport()->repaint();
     }
-    setCurrentViewTool(nullptr);
     state.counters["mapDraws"] = widget.mapDrawCount() - drawsBefore;
 }
 

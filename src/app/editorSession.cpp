@@ -1,10 +1,28 @@
 #include "app/editorSession.h"
 
 #include "app/textureSetup.h"
+#include "app/viewSetup.h"
 #include "platform/settingsStore.h"
 #include "platform/userPrompts.h"
 
 #include <algorithm>
+
+drawSettings optionsViewContext::drawing() const {
+    return drawSettingsFromOptions(source);
+}
+
+bool optionsViewContext::trackMouse() const {
+    return source.trackMouse != 0;
+}
+
+const entity* optionsViewContext::boundEntity(uint8_t virtualKey) const {
+    for (std::size_t i = 0; virtualKey != 0 && i < source.bindingCount(); ++i) {
+        const entityBinding& b = source.binding(i);
+        if (b.key == virtualKey && b.proto)
+            return b.proto.get();
+    }
+    return nullptr;
+}
 
 editorSession::editorSession(settingsStore& store) : store(store) {}
 
@@ -36,8 +54,8 @@ mapEntity* editorSession::newDocument() {
 }
 
 mapEntity* editorSession::openDocument(const std::string& path, bool addToRecent,
-                                       const loadProgress& progress) {
-    auto document = openMapFile(path, 0, resources, progress);
+                                       progress* report) {
+    auto document = openMapFile(path, 0, resources, report);
     if (!document)
         return nullptr;
     document->getUndo().trim(opts.undoLevels);

@@ -1,12 +1,15 @@
 #pragma once
 // The editor's application-wide state and the steps of start-up and exit that need no window:
 // the options record and its store, the shared archives and class lists with the search path,
-// and the open documents in opening order. The window layer owns one and adds the windows.
+// the open documents in opening order, and what the 2D views share (their list, the current
+// tool, the settings they draw with, read from this session's options). The window layer owns
+// one and adds the windows.
 
 #include "app/mapSave.h"
 #include "app/options.h"
 #include "app/resources.h"
 #include "document/mapEntity.h"
+#include "views/viewContext.h"
 
 #include <functional>
 #include <memory>
@@ -14,6 +17,20 @@
 #include <vector>
 
 class settingsStore;
+
+// The views' share of the session: the view settings come from the session's options record,
+// so a toggle of the View menu or a new entity binding reaches every view at its next paint or
+// key.
+class optionsViewContext : public viewContext {
+  public:
+    explicit optionsViewContext(const options& source) : source(source) {}
+    drawSettings drawing() const override;
+    bool trackMouse() const override;
+    const entity* boundEntity(uint8_t virtualKey) const override;
+
+  private:
+    const options& source;
+};
 
 class editorSession {
   public:
@@ -32,8 +49,7 @@ class editorSession {
     mapEntity* newDocument();
     // Opens a map file as File/Open does; none (after the reader's message) when it cannot be
     // opened. The path is remembered as recent when `addToRecent`.
-    mapEntity* openDocument(const std::string& path, bool addToRecent,
-                            const loadProgress& progress = {});
+    mapEntity* openDocument(const std::string& path, bool addToRecent, progress* report = nullptr);
     // Removes and deletes the document.
     void closeDocument(mapEntity* document);
     const std::vector<std::unique_ptr<mapEntity>>& documents() const { return documentList; }
@@ -55,10 +71,13 @@ class editorSession {
     options& getOptions() { return opts; }
     applicationResources& getResources() { return resources; }
     settingsStore& getStore() { return store; }
+    // What every 2D view of this editor draws and acts with.
+    viewContext& viewState() { return viewShare; }
 
   private:
     settingsStore& store;
     options opts;
+    optionsViewContext viewShare{opts};
     applicationResources resources;
     std::vector<std::unique_ptr<mapEntity>> documentList;
 };

@@ -19,6 +19,10 @@ class mapEntity;
 // The name of a new document, which Save turns into Save As.
 inline constexpr std::string_view NEW_DOCUMENT_NAME = "unnamed.map";
 
+// The file dialogs' filter of maps (Open, Save As).
+inline constexpr std::string_view MAP_FILE_FILTERS =
+    "Extended Maps (*.xmp)|*.xmp|Quake Maps (*.map)|*.map|All Maps|*.map;*.xmp|";
+
 // Status texts shown after a successful save.
 inline constexpr std::string_view SAVED_EXTENDED_STATUS = "Saved Extended MAP format";
 inline constexpr std::string_view SAVED_MAP_STATUS = "Saved MAP format";

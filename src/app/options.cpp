@@ -232,11 +232,6 @@ void options::removeBinding(std::size_t index) {
         bindings.erase(bindings.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-options& editorOptions() {
-    static options record;
-    return record;
-}
-
 uint16_t textureCacheForMemory(uint64_t bytes) {
     const uint64_t units = bytes / 1000000;
     if (units >= 32)

@@ -147,9 +147,6 @@ class options {
     std::vector<entityBinding> bindings;
 };
 
-// The one record the editor runs with.
-options& editorOptions();
-
 // The number of decoded textures kept when the settings give none: by physical memory in units of
 // 1,000,000 bytes (32 or more 1000, 20-31 500, 16-19 100, below 16 50).
 uint16_t textureCacheForMemory(uint64_t bytes);

@@ -3,6 +3,7 @@
 #include "document/entityClass.h"
 #include "document/mapEntity.h"
 #include "platform/fileBuffer.h"
+#include "platform/progress.h"
 #include "platform/userPrompts.h"
 #include "textures/wadFile.h"
 
@@ -39,7 +40,9 @@ void applicationResources::loadDefaults(std::string_view wadName, std::string_vi
     setDefaultClassList(defaultClasses);
 }
 
-void applicationResources::useEmptyDefaults() { loadDefaults({}, {}); }
+void applicationResources::useEmptyDefaults() {
+    loadDefaults({}, {});
+}
 
 textureArchive* applicationResources::loadWadFile(std::string_view name, bool isDefault) {
     // Archives are the same archive when name and extension match, whatever their folders.
@@ -55,17 +58,17 @@ textureArchive* applicationResources::loadWadFile(std::string_view name, bool is
         return wadList.back().get();
     }
     if (!isDefault && defaultWad) {
-        prompts().messageBox(
-            "Error",
-            formatText("Could not load wadfile \"%.*s\", using default", static_cast<int>(name.size()),
-                       name.data()),
-            promptButtons::ok, promptIcon::stop);
+        prompts().messageBox("Error",
+                             formatText("Could not load wadfile \"%.*s\", using default",
+                                        static_cast<int>(name.size()), name.data()),
+                             promptButtons::ok, promptIcon::stop);
         return defaultWad;
     }
-    prompts().messageBox("Error",
-                         formatText("Could not load default wadfile %.*s! Set the default in Options.",
-                                    static_cast<int>(name.size()), name.data()),
-                         promptButtons::ok, promptIcon::stop);
+    prompts().messageBox(
+        "Error",
+        formatText("Could not load default wadfile %.*s! Set the default in Options.",
+                   static_cast<int>(name.size()), name.data()),
+        promptButtons::ok, promptIcon::stop);
     // Later lookups must still succeed: an archive holding only its placeholder.
     archive->resetToPlaceholder();
     wadList.push_back(std::move(archive));
@@ -97,17 +100,35 @@ entityClassList* applicationResources::loadQcFile(std::string_view name, bool is
                              promptButtons::ok, promptIcon::stop);
         return defaultClasses;
     }
-    prompts().messageBox("Error",
-                         formatText("Could not load default .qc file %.*s! Set the default in Options.",
-                                    static_cast<int>(name.size()), name.data()),
-                         promptButtons::ok, promptIcon::stop);
+    prompts().messageBox(
+        "Error",
+        formatText("Could not load default .qc file %.*s! Set the default in Options.",
+                   static_cast<int>(name.size()), name.data()),
+        promptButtons::ok, promptIcon::stop);
     qcList.push_back(std::make_unique<entityClassList>());
     return qcList.back().get();
 }
 
+namespace {
+
+// The count of the current pass drops back to 0 when the map is done, and the entities of a map
+// without layers then move into the "import" layer: the entities in the tree, counting those
+// of the top-level layers instead of the layers.
+std::size_t entitiesReadSoFar(mapEntity& document) {
+    if (document.entitiesRead != 0)
+        return document.entitiesRead;
+    std::size_t count = 0;
+    for (entity* child : document.getEntityList()) {
+        const std::string* cls = child->getKey("classname");
+        count += cls && equalsIgnoringCase(*cls, "layer") ? child->getEntityList().count() : 1;
+    }
+    return count;
+}
+
+} // namespace
+
 std::unique_ptr<mapEntity> openMapFile(const std::string& path, uint32_t readFlags,
-                                       applicationResources& resources,
-                                       const loadProgress& progress) {
+                                       applicationResources& resources, progress* report) {
     resources.getSearchPath().addSearchDirectory(directoryOf(path));
     auto document = std::make_unique<mapEntity>(resources.defaultClassList());
     document->setFileName(path);
@@ -121,13 +142,15 @@ std::unique_ptr<mapEntity> openMapFile(const std::string& path, uint32_t readFla
                              promptButtons::ok, promptIcon::stop);
         return nullptr;
     }
-    std::size_t entities = 0;
+    if (report)
+        report->begin(path, progressKind::entities);
     do {
         document->readStep(file, resources.defaultWadFile(), readFlags, resources);
-        entities += document->entitiesRead;
-        if (progress)
-            progress(file.tell(), file.size(), entities);
+        if (report)
+            report->advance(file.tell() / 256, file.size() / 256, entitiesReadSoFar(*document));
     } while (document->entitiesRead != 0);
+    if (report)
+        report->end();
     document->entitiesRead = 0;
     document->resolveClasses(*document->getClassList());
     return document;

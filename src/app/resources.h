@@ -13,6 +13,7 @@
 #include <vector>
 
 class mapEntity;
+class progress;
 
 class applicationResources : public resourceProvider {
   public:
@@ -44,13 +45,10 @@ class applicationResources : public resourceProvider {
     entityClassList* defaultClasses = nullptr;
 };
 
-// Reports how far a load has come: bytes read of the file's size, and the entities read so far.
-using loadProgress =
-    std::function<void(std::size_t position, std::size_t size, std::size_t entities)>;
-
 // Opens a map file into a new document: the file's folder joins the search path, the map is read
-// step by step (calling `progress` after each step), and every entity gets its class. None, after
-// "Can't find requested map: %s", when the file cannot be opened.
+// step by step, and every entity gets its class. `report` (when given) hears of the load once the
+// file is open: the position in the file and its size in units of 256 bytes and the entities read
+// so far after each step. None, after "Can't find requested map: %s", when the file cannot be
+// opened.
 std::unique_ptr<mapEntity> openMapFile(const std::string& path, uint32_t readFlags,
-                                       applicationResources& resources,
-                                       const loadProgress& progress = {});
+                                       applicationResources& resources, progress* report = nullptr);

@@ -66,11 +66,6 @@ std::vector<pos*> viewList::all() const {
     return out;
 }
 
-viewList& allViews() {
-    static viewList list;
-    return list;
-}
-
 void centreViewsOnSelection(viewList& list, mapEntity* map) {
     vec3 mins;
     vec3 maxs;

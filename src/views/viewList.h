@@ -39,9 +39,6 @@ class viewList {
     std::vector<std::unique_ptr<pos>> views;
 };
 
-// The editor's list.
-viewList& allViews();
-
 // Commands that act on every view of a map. Each repaints the views it changed.
 //
 // Centre every view of the map on the middle of the selection (nothing when it is empty).

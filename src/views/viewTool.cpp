@@ -3,11 +3,6 @@
 #include "views/mapDrawing.h"
 #include "views/pos.h"
 
-namespace {
-viewTool* current = nullptr;
-bool ignoreButtonUp = false;
-} // namespace
-
 void viewTool::mouseDown(pos&, int, int, int) {}
 
 void viewTool::mouseMove(pos& view, int x, int y, int buttons, bool spaceHeld) {
@@ -33,18 +28,4 @@ bool viewTool::acceptsBindings() const {
 void viewTool::insertEntityAtPixel(pos&, int, int, const entity&) {}
 bool viewTool::showsHandles() const {
     return false;
-}
-
-viewTool* currentViewTool() {
-    return current;
-}
-void setCurrentViewTool(viewTool* tool) {
-    current = tool;
-}
-
-bool ignoreNextButtonUp() {
-    return ignoreButtonUp;
-}
-void setIgnoreNextButtonUp(bool on) {
-    ignoreButtonUp = on;
 }

@@ -41,12 +41,3 @@ class viewTool {
     // Brush centre markers are drawn.
     virtual bool showsHandles() const;
 };
-
-// The current tool (none at start-up and at exit; every caller checks).
-viewTool* currentViewTool();
-void setCurrentViewTool(viewTool* tool);
-
-// Set by the D-key zoom and by a tool switch made while a button is down; the next button-up
-// in a 2D view then reaches no tool. Cleared by the next button-down, button-up or double-click.
-bool ignoreNextButtonUp();
-void setIgnoreNextButtonUp(bool on);

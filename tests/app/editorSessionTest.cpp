@@ -1,8 +1,10 @@
 #include "app/editorSession.h"
 
+#include "document/entity.h"
 #include "platform/settingsStore.h"
 #include "support/fakePrompts.h"
 #include "support/mapFixtures.h"
+#include "support/recordingProgress.h"
 
 #include <gtest/gtest.h>
 
@@ -48,12 +50,10 @@ TEST_F(sessionFixture, OpeningAgainMovesToTheTopOfRecentFiles) {
         paths.push_back((dir / ("m" + std::to_string(i) + ".map")).string());
         std::ofstream(paths.back()) << "{\n\"classname\" \"worldspawn\"\n}\n";
     }
-    std::size_t progressCalls = 0;
+    recordingProgress loading;
     for (const auto& p : paths)
-        ASSERT_NE(session.openDocument(
-                      p, true, [&](std::size_t, std::size_t, std::size_t) { ++progressCalls; }),
-                  nullptr);
-    EXPECT_GE(progressCalls, 3u);
+        ASSERT_NE(session.openDocument(p, true, &loading), nullptr);
+    EXPECT_EQ(loading.calls.size(), 9u) << "begin, one step and end for each";
     ASSERT_NE(session.openDocument(paths[0], true), nullptr);
     const auto& recent = session.getOptions().previousFiles;
     EXPECT_EQ(recent[0], paths[0]);
@@ -113,6 +113,35 @@ TEST_F(sessionFixture, OptionsAreSavedLast) {
     options reloaded;
     reloaded.load(store);
     EXPECT_EQ(reloaded.rightTraySize, 77);
+}
+
+// The views read the session's own options record: what the View menu, the Options sheet and a
+// load of the settings store put there is what the views draw and act with.
+TEST_F(sessionFixture, ViewsDrawAndActWithTheSessionsOptions) {
+    viewContext& views = session.viewState();
+    options& o = session.getOptions();
+    EXPECT_FALSE(views.drawing().entityNames);
+    o.entityNames = 1;
+    o.blackBack = 1;
+    o.trackMouse = 0;
+    EXPECT_TRUE(views.drawing().entityNames);
+    EXPECT_TRUE(views.drawing().blackBack);
+    EXPECT_FALSE(views.trackMouse());
+
+    auto named = [](const char* classname) {
+        auto e = std::make_unique<entity>();
+        e->setKey("classname", classname);
+        return e;
+    };
+    o.addBinding(nullptr, 13);
+    o.addBinding(named("light"), 13);
+    o.addBinding(named("info_null"), 13);
+    o.addBinding(named("monster_army"), 66);
+    ASSERT_NE(views.boundEntity(13), nullptr);
+    EXPECT_EQ(*views.boundEntity(13)->getKey("classname"), "light") << "the first usable binding";
+    EXPECT_EQ(*views.boundEntity(66)->getKey("classname"), "monster_army");
+    EXPECT_EQ(views.boundEntity(0), nullptr);
+    EXPECT_EQ(views.boundEntity(65), nullptr);
 }
 
 } // namespace

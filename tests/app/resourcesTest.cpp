@@ -2,6 +2,7 @@
 #include "document/entityClass.h"
 #include "document/mapEntity.h"
 #include "support/fakePrompts.h"
+#include "support/recordingProgress.h"
 
 #include <filesystem>
 #include <fstream>
@@ -85,8 +86,9 @@ TEST_F(resourcesFixture, classListsAreSharedByTheirWholeName) {
     const std::string copy = touch("other/ents.qc", "/*QUAKED other (0 1 0) ?\n*/\n");
     EXPECT_NE(resources.loadQcFile(copy, false), resources.defaultClassList());
     EXPECT_EQ(resources.loadQcFile(dir + "/nope.qc", false), resources.defaultClassList());
-    EXPECT_EQ(prompts.textsWithCaption("Error"),
-              std::vector<std::string>{"Could not load .qc file \"" + dir + "/nope.qc\", using default"});
+    EXPECT_EQ(
+        prompts.textsWithCaption("Error"),
+        std::vector<std::string>{"Could not load .qc file \"" + dir + "/nope.qc\", using default"});
 }
 
 TEST_F(resourcesFixture, missingDefaultsGiveEmptyOnesAfterTheMessage) {
@@ -108,15 +110,31 @@ TEST_F(resourcesFixture, openingAMapAddsItsFolderAndClassesItsEntities) {
                                                    "{\n\"classname\" \"light\"\n}\n");
     applicationResources resources;
     resources.loadDefaults({}, qc);
-    std::size_t calls = 0;
-    const auto doc = openMapFile(map, 0, resources, [&](std::size_t, std::size_t, std::size_t) { ++calls; });
+    recordingProgress loading;
+    const auto doc = openMapFile(map, 0, resources, &loading);
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(calls, 1u);
+    EXPECT_EQ(loading.calls,
+              (std::vector<std::string>{"begin " + map + " 2", "advance 0/0 1", "end"}));
     EXPECT_EQ(resources.getSearchPath().prefixes().back(), dir + "/maps/");
     EXPECT_EQ(doc->getCurrentLayer()->getEntityList().first()->getClass()->getName(), "light");
     EXPECT_EQ(doc->getFileName(), map);
 
-    EXPECT_EQ(openMapFile(dir + "/none.map", 0, resources), nullptr);
+    // Fifty entities of the worldspawn a step; the last step's count is every entity read, not
+    // the pass's 0.
+    std::string many = "{\n\"classname\" \"worldspawn\"\n";
+    for (int i = 0; i < 120; ++i)
+        many += "{\n\"classname\" \"info_null\"\n}\n";
+    many += "}\n";
+    loading.calls.clear();
+    ASSERT_NE(openMapFile(touch("maps/many.map", many), 0, resources, &loading), nullptr);
+    ASSERT_EQ(loading.calls.size(), 5u);
+    EXPECT_EQ(loading.calls[1].substr(loading.calls[1].find(' ', 8)), " 50");
+    EXPECT_EQ(loading.calls[3].substr(loading.calls[3].find(' ', 8)), " 120");
+
+    // A missing file shows its message only: no loading window comes up.
+    loading.calls.clear();
+    EXPECT_EQ(openMapFile(dir + "/none.map", 0, resources, &loading), nullptr);
+    EXPECT_TRUE(loading.calls.empty());
     ASSERT_EQ(prompts.countCaption("File Error - cannot continue"), 1u);
     EXPECT_EQ(prompts.messages.back().text, "Can't find requested map: " + dir + "/none.map");
     EXPECT_EQ(prompts.messages.back().icon, promptIcon::stop);

@@ -2,11 +2,16 @@
 #include "app/editorSession.h"
 #include "app/frameCommands.h"
 #include "app/ui/mapWindow.h"
+#include "document/entity.h"
 #include "platform/settingsStore.h"
+#include "support/editFixtures.h"
+#include "support/fakeFileDialogs.h"
 #include "support/fakePrompts.h"
 #include "ui/qtTestApp.h"
 #include "views/pos.h"
 #include "views/ui/mapView.h"
+#include "views/viewContext.h"
+#include "views/viewTool.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QLineEdit>
@@ -140,21 +145,21 @@ TEST_F(frameFixture, SavingANewMapAsksForANameAndPicksTheFormat) {
     frame->command(cmd::fileNew);
     mapEntity* map = session.documents().front().get();
     frame->mdi()->setActiveSubWindow(frame->viewsOf(map)[0]);
-    int asked = 0;
-    std::string next = file("foo");
-    frame->chooseSaveName = [&]() -> std::optional<std::string> {
-        ++asked;
-        return next;
-    };
+    fakeFileDialogs files;
+    frame->useFileDialogs(files);
+    files.answers = {file("foo")};
     map->setModified();
     frame->command(cmd::fileSave);
-    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(files.calls.size(), 1u);
+    EXPECT_TRUE(files.calls[0].save);
+    EXPECT_EQ(files.calls[0].request.filters,
+              "Extended Maps (*.xmp)|*.xmp|Quake Maps (*.map)|*.map|All Maps|*.map;*.xmp|");
     EXPECT_TRUE(std::filesystem::exists(dir / "foo.xmp"));
     EXPECT_FALSE(map->isModified());
     EXPECT_EQ(frame->viewsOf(map)[0]->statusText(), "Saved Extended MAP format");
     EXPECT_EQ(session.getOptions().previousFiles[0], (dir / "foo.xmp").string());
 
-    next = file("X.MAP");
+    files.answers = {file("X.MAP")};
     frame->command(cmd::fileSaveAs);
     std::ifstream in(dir / "X.MAP");
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -164,7 +169,7 @@ TEST_F(frameFixture, SavingANewMapAsksForANameAndPicksTheFormat) {
 
     // A save that cannot write keeps the map modified and says so.
     map->setModified();
-    next = (dir / "missing-folder" / "y.xmp").string();
+    files.answers = {(dir / "missing-folder" / "y.xmp").string()};
     frame->command(cmd::fileSaveAs);
     EXPECT_TRUE(map->isModified());
     EXPECT_EQ(prompts.countCaption("Error"), 1u);
@@ -189,6 +194,60 @@ TEST_F(frameFixture, PlainKeysDoNotFireInTextFields) {
     EXPECT_EQ(view->view().mapMode, 2); // typed into the field
     QApplication::sendEvent(view->surface(), &n);
     EXPECT_EQ(view->view().mapMode, 0); // N: Normal mode
+}
+
+// What the frame's View menu and the Options change must reach the views, which draw and act
+// with the session's options: a toggle of "Draw entity classnames" changes the top view's
+// pixels, and a key bound to an entity reaches the current tool with the bound prototype.
+TEST_F(frameFixture, ViewMenuTogglesAndBindingsReachTheViews) {
+    const std::string path = file("names.map");
+    std::ofstream(path) << sampleMapText();
+    mapEntity* map = frame->openMap(path);
+    ASSERT_NE(map, nullptr);
+    mapWindow* top = frame->viewsOf(map)[0];
+    ASSERT_EQ(top->view().orienu, 0);
+    ASSERT_EQ(top->view().orienv, 1);
+    frame->mdi()->setActiveSubWindow(top);
+    top->surface()->zoomToMap();
+    ASSERT_LT(top->view().scaleU, 8) << "names are drawn only this close";
+    auto picture = [&] {
+        top->surface()->viewport()->repaint();
+        QApplication::processEvents();
+        return top->surface()->mapImage().copy();
+    };
+    const QImage before = picture();
+    frame->actionFor(cmd::drawNames)->trigger();
+    EXPECT_EQ(session.getOptions().entityNames, 1);
+    const QImage named = picture();
+    ASSERT_EQ(named.size(), before.size());
+    // The light at (32, 32) gets its classname just above its origin, and nothing else changes.
+    const QPoint light(top->view().screenU(32), top->view().screenV(32));
+    const QRect nameArea(light.x() - 60, light.y() - 40, 120, 40);
+    int changed = 0, elsewhere = 0;
+    for (int y = 0; y < named.height(); ++y)
+        for (int x = 0; x < named.width(); ++x)
+            if (named.pixel(x, y) != before.pixel(x, y))
+                ++(nameArea.contains(x, y) ? changed : elsewhere);
+    EXPECT_GT(changed, 30) << "the light's classname";
+    EXPECT_EQ(elsewhere, 0);
+    frame->actionFor(cmd::drawNames)->trigger();
+    EXPECT_EQ(picture(), before);
+
+    struct bindingTool : viewTool {
+        std::vector<std::string> inserted;
+        bool acceptsBindings() const override { return true; }
+        void insertEntityAtPixel(pos&, int, int, const entity& proto) override {
+            inserted.push_back(*proto.getKey("classname"));
+        }
+    } tool;
+    auto proto = std::make_unique<entity>();
+    proto->setKey("classname", "info_null");
+    session.getOptions().addBinding(std::move(proto), 13); // Return
+    session.viewState().setCurrentTool(&tool);
+    QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(top->surface(), &ret);
+    session.viewState().setCurrentTool(nullptr);
+    EXPECT_EQ(tool.inserted, (std::vector<std::string>{"info_null"}));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "ui/qtTestApp.h"
 #include "views/overlay.h"
 #include "views/ui/renderImage.h"
+#include "views/viewContext.h"
 #include "views/viewList.h"
 #include "views/viewTool.h"
 
@@ -49,6 +50,7 @@ struct recordingTool : viewTool {
 struct viewFixture : ::testing::Test {
     fakePrompts prompts;
     editMap m{sampleMapText()};
+    viewContext context;
     pos view;
     std::unique_ptr<mapView> widget;
     std::string caption, status, coords;
@@ -59,7 +61,7 @@ struct viewFixture : ::testing::Test {
         view.setTop();
         view.map = m.doc.get();
         view.setRoot(m.doc.get());
-        widget = std::make_unique<mapView>(view);
+        widget = std::make_unique<mapView>(context, view);
         widget->onCaption = [this](const std::string& t) { caption = t; };
         widget->onStatus = [this](const std::string& t) { status = t; };
         widget->onCoords = [this](const std::string& t) { coords = t; };
@@ -69,10 +71,6 @@ struct viewFixture : ::testing::Test {
         QApplication::processEvents();
         view.zoomToMap();
         QApplication::processEvents();
-    }
-    void TearDown() override {
-        setCurrentViewTool(nullptr);
-        setIgnoreNextButtonUp(false);
     }
     void key(int k, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QKeyEvent press(QEvent::KeyPress, k, mods, text);
@@ -140,7 +138,7 @@ TEST_F(viewFixture, ctrlArrowMovesTheSelectionOneGridStep) {
 
 TEST_F(viewFixture, aRubberBandMoveRedrawsOnlyTheOverlay) {
     recordingTool tool;
-    setCurrentViewTool(&tool);
+    context.setCurrentTool(&tool);
     paint();
     const int draws = widget->mapDrawCount();
     mouse(QEvent::MouseButtonPress, {50, 50}, Qt::LeftButton, Qt::LeftButton);
@@ -164,7 +162,7 @@ TEST_F(viewFixture, aRubberBandMoveRedrawsOnlyTheOverlay) {
 
 TEST_F(viewFixture, dClickZoomsAndSwallowsTheButtonUp) {
     recordingTool tool;
-    setCurrentViewTool(&tool);
+    context.setCurrentTool(&tool);
     const float scale = view.scaleU;
     QKeyEvent d(QEvent::KeyPress, Qt::Key_D, Qt::NoModifier, "d");
     QApplication::sendEvent(widget.get(), &d);

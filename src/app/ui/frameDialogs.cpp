@@ -114,9 +114,8 @@ aboutDialog::aboutDialog(QWidget* parent) : QDialog(parent) {
     layout->addLayout(column);
 }
 
-loadWindow::loadWindow(const std::string& name, kind what, QPoint where)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), name(name),
-      what(what) {
+loadWindow::loadWindow(QPoint where)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName("CDLLoadWindow");
     setAttribute(Qt::WA_ShowWithoutActivating);
     setGeometry(where.x(), where.y(), 400, 150);
@@ -125,10 +124,22 @@ loadWindow::loadWindow(const std::string& name, kind what, QPoint where)
     bar->setGeometry(10, 50, width() - 20, 30);
     bar->setRange(0, 0);
     bar->setTextVisible(false);
+}
+
+void loadWindow::begin(std::string_view loading, progressKind kind) {
+    name = std::string(loading);
+    what = kind;
+    count = 0;
+    bar->setRange(0, 0);
+    bar->setValue(0);
     show();
 }
 
-void loadWindow::setProgress(std::size_t position, std::size_t maximum, std::size_t newCount) {
+void loadWindow::end() {
+    hide();
+}
+
+void loadWindow::advance(std::size_t position, std::size_t maximum, std::size_t newCount) {
     count = newCount;
     bar->setRange(0, static_cast<int>(std::min<std::size_t>(maximum, 1u << 30)));
     bar->setValue(static_cast<int>(std::min(position, maximum)));
@@ -148,23 +159,23 @@ void loadWindow::paintEvent(QPaintEvent*) {
     title.setBold(true);
     title.setItalic(true);
     p.setFont(title);
-    const QString heading = what == kind::lighting
+    const QString heading = what == progressKind::lighting
                                 ? QString("Lighting")
                                 : QString("Loading: %1 ....").arg(QString::fromStdString(name));
     p.drawText(QRect(10, 10, width() - 20, 22), Qt::AlignLeft | Qt::AlignVCenter, heading);
     p.setFont(font());
     QString line;
     switch (what) {
-    case kind::textures:
+    case progressKind::textures:
         line = QString("Textures: %1").arg(count);
         break;
-    case kind::entities:
+    case progressKind::entities:
         line = QString("Entities: %1").arg(count);
         break;
-    case kind::entityClasses:
+    case progressKind::entityClasses:
         line = QString("Entity classes: %1").arg(count);
         break;
-    case kind::lighting:
+    case progressKind::lighting:
         line = QString("Quake preview, faces: %1").arg(count);
         break;
     }

@@ -2,6 +2,8 @@
 // The frame's small dialogs: the start-up tips (1023) and About (1008), and the loading window
 // the loaders show while a file is read.
 
+#include "platform/progress.h"
+
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QWidget>
 
@@ -34,22 +36,25 @@ class aboutDialog : public QDialog {
     explicit aboutDialog(QWidget* parent = nullptr);
 };
 
-// The loading window: "Loading: %s ...." with a count and a progress bar, repainted at once by
-// the loader between its steps.
-class loadWindow : public QWidget {
+// The loading window: "Loading: %s ...." with a count and a progress bar. A loader reports to it
+// through `progress`: it appears when the task begins, is repainted at once between the loader's
+// steps and goes when the task ends.
+class loadWindow : public QWidget, public progress {
     Q_OBJECT
   public:
-    enum class kind { textures = 1, entities = 2, entityClasses = 3, lighting = 4 };
-    loadWindow(const std::string& name, kind what, QPoint where);
-    // Updates the counts and repaints synchronously.
-    void setProgress(std::size_t position, std::size_t maximum, std::size_t count);
+    // At `where` (global), 400 x 150.
+    explicit loadWindow(QPoint where);
+
+    void begin(std::string_view name, progressKind kind) override;
+    void advance(std::size_t position, std::size_t maximum, std::size_t count) override;
+    void end() override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
     std::string name;
-    kind what;
+    progressKind what = progressKind::entities;
     std::size_t count = 0;
     QProgressBar* bar;
 };

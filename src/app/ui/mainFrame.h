@@ -1,32 +1,30 @@
 #pragma once
 // The main frame ("Cindral"): menu bar, toolbar, the MDI area in which every map window lives and
 // the tray along the right edge. Every menu item, accelerator and toolbar button reaches one
-// dispatch function, `command`, with its command id; it finds the active map and routes the id.
+// dispatch function, `command`, with its command id; it finds the handler in the command table
+// and otherwise hands the id to the active window. The menus live in frameMenus, the tray in
+// frameTray, the handlers in the command table's files.
+
+#include "app/ui/commandTable.h"
+#include "app/ui/dialogList.h"
 
 #include <QtWidgets/QMainWindow>
 
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 class editorSession;
+class fileDialogs;
+class frameMenus;
+class frameTray;
 class mapEntity;
 class mapWindow;
 class QAction;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
 class QMdiArea;
-class QMdiSubWindow;
-class QMenu;
-class QPushButton;
-class QToolBar;
-class QFrame;
-class trayHost;
 
 class mainFrame : public QMainWindow {
     Q_OBJECT
@@ -45,21 +43,33 @@ class mainFrame : public QMainWindow {
     // The three 2D views of a new or opened map.
     void createMapWindows(mapEntity* document);
     void updateMapTitles(mapEntity* document);
-    // Closes every window of the map and deletes it.
+    // Closes every window of the map (its modeless windows first) and deletes it.
     void closeMapDocument(mapEntity* document);
+    // File/Save and File/Save As; true when the map was written.
+    bool saveDocument(mapEntity* document, bool saveAs);
 
     // A new 2D view of the map with the given axes (0 X, 1 Y, 2 Z).
     mapWindow* newView(mapEntity* document, int horizontal, int vertical);
 
-    // The map of the active MDI child, or none.
+    // The map of the active MDI child (any window that belongs to a map), or none.
     mapEntity* activeMap() const;
     mapWindow* activeView() const;
     std::vector<mapWindow*> viewsOf(const mapEntity* document) const;
     QMdiArea* mdi() const { return mdiArea; }
+    editorSession& getSession() const { return session; }
+    frameMenus& menus() const { return *menuSet; }
+    // The modeless windows and the maps they belong to.
+    dialogList& dialogs() { return modeless; }
+    // The open and save dialogs every command asks for a file name; tests replace them.
+    fileDialogs& files() const { return *fileChooser; }
+    void useFileDialogs(fileDialogs& dialogs) { fileChooser = &dialogs; }
 
     // Tray refresh (the tray, the axis buttons, the modified marker) and the tray lists.
     void refreshTray();
     void refreshTrayLists();
+    // Every view of every map draws again (an option of the drawing changed).
+    void redrawAll();
+    void redrawViewsOf(mapEntity* document);
 
     // The menu action of a command id (tests).
     QAction* actionFor(uint16_t id) const;
@@ -67,10 +77,6 @@ class mainFrame : public QMainWindow {
     int traySize() const;
     // Larger bars and fonts (the option `largeness`).
     bool largeness() const;
-
-    // The file dialogs; tests replace them. None: cancelled.
-    std::function<std::optional<std::string>()> chooseOpenName;
-    std::function<std::optional<std::string>()> chooseSaveName;
 
     // The tips at start-up when the options ask for them.
     void showTipsIfWanted();
@@ -82,40 +88,15 @@ class mainFrame : public QMainWindow {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    friend class trayHost;
-    void buildMenus();
-    void buildToolbar();
-    void buildTray();
-    void layoutTray();
-    void registerHandlers();
-    QAction* addCommand(QMenu* menu, uint16_t id, const char* caption, bool checkable = false);
     void updateMenuStates();
-    void updateRecentFiles();
-    void exitEditor();
-    bool saveDocument(mapEntity* document, bool saveAs);
-    void exportDocument(mapEntity* document);
-    void setMapMode(int mode);
-    void redrawAll();
-    void redrawViewsOf(mapEntity* document);
-    void arrange(int kind);
-    void toggleAxisLimit(int axis, bool shift);
 
     editorSession& session;
     bool exitConfirmed = false;
-    std::map<uint16_t, std::function<void(bool)>> handlers;
-    std::map<uint16_t, QAction*> actions;
+    commandTable handlers;
+    dialogList modeless;
+    std::unique_ptr<fileDialogs> ownFileDialogs;
+    fileDialogs* fileChooser = nullptr;
+    std::unique_ptr<frameMenus> menuSet;
+    frameTray* tray = nullptr;
     QMdiArea* mdiArea = nullptr;
-    QToolBar* toolbar = nullptr;
-    trayHost* tray = nullptr;
-    QPushButton* layersButton = nullptr;
-    QComboBox* layerCombo = nullptr;
-    QComboBox* toolCombo = nullptr;
-    QLabel* sidesLabel = nullptr;
-    QLineEdit* sidesEdit = nullptr;
-    QFrame* textureList = nullptr;
-    QLabel* modifiedMarker = nullptr;
-    QListWidget* templateList = nullptr;
-    QPushButton* backToMap = nullptr;
-    QMenu* mapModeMenu = nullptr;
-    QMenu* newWindowMenu = nullptr;
 };

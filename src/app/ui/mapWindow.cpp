@@ -1,5 +1,6 @@
 #include "app/ui/mapWindow.h"
 
+#include "app/editorSession.h"
 #include "app/frameCommands.h"
 #include "app/ui/mainFrame.h"
 #include "document/mapEntity.h"
@@ -61,10 +62,11 @@ mapWindow::mapWindow(mainFrame& frame, mapEntity* document, int horizontal, int 
     view->map = document;
     view->setRoot(document);
     view->setAxes(horizontal, vertical);
-    record = allViews().add(std::move(view));
+    viewContext& views = frame.getSession().viewState();
+    record = views.views().add(std::move(view));
     client = new viewFrameWidget(*this);
     setWidget(client);
-    drawing = new mapView(*record, client);
+    drawing = new mapView(views, *record, client);
     drawing->setObjectName("CDLMapClass");
     controlsButton = barButton(client, "*", cmd::controls);
     coordLabel = barLabel(client, "", Qt::AlignHCenter, false);
@@ -112,7 +114,7 @@ mapWindow::~mapWindow() {
     // The drawing surface refers to the view record: it goes first, then the record.
     std::unique_ptr<QWidget> surface(client);
     surface.reset();
-    allViews().remove(record);
+    frame.getSession().viewState().views().remove(record);
 }
 
 void mapWindow::updateTitle() {

@@ -3,6 +3,8 @@
 // the "Controls" button, the coordinates, the status line, the grid caption and the two grid
 // buttons; its title; and what closing it does to the map.
 
+#include "app/ui/mapChild.h"
+
 #include <QtWidgets/QMdiSubWindow>
 
 #include <cstdint>
@@ -16,13 +18,13 @@ class QLabel;
 class QPushButton;
 class viewFrameWidget;
 
-class mapWindow : public QMdiSubWindow {
+class mapWindow : public QMdiSubWindow, public mapChild {
     Q_OBJECT
   public:
     mapWindow(mainFrame& frame, mapEntity* document, int horizontal, int vertical);
     ~mapWindow() override;
 
-    mapEntity* map() const { return document; }
+    mapEntity* map() const override { return document; }
     ::pos& view() const { return *record; }
     mapView* surface() const { return drawing; }
 

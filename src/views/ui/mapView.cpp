@@ -1,13 +1,12 @@
 #include "views/ui/mapView.h"
 
-#include "app/options.h"
-#include "app/viewSetup.h"
 #include "document/entity.h"
 #include "document/mapEntity.h"
 #include "edit/selectionTransform.h"
 #include "platform/qt/qtCanvas.h"
 #include "platform/qt/qtKeyMap.h"
 #include "views/mapDrawing.h"
+#include "views/viewContext.h"
 #include "views/viewList.h"
 #include "views/viewTool.h"
 
@@ -25,7 +24,8 @@ namespace {
 constexpr uint16_t SELECT_NONE = 51692;
 } // namespace
 
-mapView::mapView(::pos& view, QWidget* parent) : QAbstractScrollArea(parent), record(view) {
+mapView::mapView(viewContext& context, ::pos& view, QWidget* parent)
+    : QAbstractScrollArea(parent), shared(context), record(view) {
     record.window = this;
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
@@ -188,12 +188,12 @@ void mapView::renderMap() {
     const QSize size = viewport()->size();
     if (cache.size() != size)
         cache = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    cache.fill(editorOptions().blackBack ? Qt::black : Qt::white);
+    const drawSettings settings = shared.drawing();
+    cache.fill(settings.blackBack ? Qt::black : Qt::white);
     QPainter painter(&cache);
     {
         qtCanvas dc(painter, cache, cache.rect());
-        paintMap(dc, record, 0, 0, cache.width(), cache.height(),
-                 drawSettingsFromOptions(editorOptions()), currentViewTool());
+        paintMap(dc, record, 0, 0, cache.width(), cache.height(), settings, tool());
     }
     cacheValid = true;
     ++drawCount;
@@ -204,7 +204,7 @@ void mapView::renderStrip(const QRect& strip) {
     painter.setClipRect(strip);
     qtCanvas dc(painter, cache, strip);
     paintMap(dc, record, strip.left(), strip.top(), strip.right() + 1, strip.bottom() + 1,
-             drawSettingsFromOptions(editorOptions()), currentViewTool());
+             shared.drawing(), tool());
 }
 
 void mapView::paintEvent(QPaintEvent*) {
@@ -213,7 +213,7 @@ void mapView::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     painter.drawImage(0, 0, cache);
     qtCanvas dc(painter, viewport()->width(), viewport()->height());
-    paintOverlay(dc, record, currentViewTool());
+    paintOverlay(dc, record, tool());
 }
 
 void mapView::resizeEvent(QResizeEvent* event) {
@@ -266,8 +266,12 @@ QPoint mapView::pointer() const {
     return viewport()->rect().center();
 }
 
+viewTool* mapView::tool() const {
+    return shared.currentTool();
+}
+
 bool mapView::toolReady() const {
-    return record.map && currentViewTool();
+    return record.map && tool();
 }
 
 void mapView::keyPressEvent(QKeyEvent* event) {
@@ -276,9 +280,9 @@ void mapView::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Insert:
         if (toolReady()) {
-            currentViewTool()->cancel(record);
+            tool()->cancel(record);
             const QPoint p = pointer();
-            currentViewTool()->insertPrimitive(record, p.x(), p.y());
+            tool()->insertPrimitive(record, p.x(), p.y());
         }
         return;
     case Qt::Key_Left:
@@ -317,7 +321,7 @@ void mapView::keyPressEvent(QKeyEvent* event) {
         return;
     case Qt::Key_Escape:
         if (toolReady())
-            currentViewTool()->cancel(record);
+            tool()->cancel(record);
         return;
     case Qt::Key_D:
         dHeld = true;
@@ -326,17 +330,11 @@ void mapView::keyPressEvent(QKeyEvent* event) {
         break;
     }
     // Keys bound to entities insert a copy of the bound entity at the pointer.
-    if (!event->isAutoRepeat() && toolReady() && currentViewTool()->acceptsBindings()) {
-        const uint8_t code = virtualKeyFromEvent(*event);
-        const options& o = editorOptions();
-        for (std::size_t i = 0; code != 0 && i < o.bindingCount(); ++i) {
-            const entityBinding& b = o.binding(i);
-            if (b.key != code || !b.proto)
-                continue;
-            currentViewTool()->cancel(record);
+    if (!event->isAutoRepeat() && toolReady() && tool()->acceptsBindings()) {
+        if (const entity* proto = shared.boundEntity(virtualKeyFromEvent(*event))) {
+            tool()->cancel(record);
             const QPoint p = pointer();
-            currentViewTool()->insertEntityAtPixel(record, p.x(), p.y(), *b.proto);
-            break;
+            tool()->insertEntityAtPixel(record, p.x(), p.y(), *proto);
         }
     }
     const QString text = event->text();
@@ -412,7 +410,7 @@ int heldOf(Qt::MouseButtons b) {
 } // namespace
 
 void mapView::mousePressEvent(QMouseEvent* event) {
-    setIgnoreNextButtonUp(false);
+    shared.setIgnoreNextButtonUp(false);
     if (onFocusFrame)
         onFocusFrame();
     else
@@ -420,32 +418,32 @@ void mapView::mousePressEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     if (dHeld) {
         record.zoomAt(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier);
-        setIgnoreNextButtonUp(true);
+        shared.setIgnoreNextButtonUp(true);
         return;
     }
     if (toolReady())
-        currentViewTool()->mouseDown(record, p.x(), p.y(), buttonOf(event->button()));
+        tool()->mouseDown(record, p.x(), p.y(), buttonOf(event->button()));
 }
 
 void mapView::mouseReleaseEvent(QMouseEvent* event) {
-    if (ignoreNextButtonUp()) {
-        setIgnoreNextButtonUp(false);
+    if (shared.ignoreNextButtonUp()) {
+        shared.setIgnoreNextButtonUp(false);
         return;
     }
     const QPoint p = event->position().toPoint();
     if (toolReady())
-        currentViewTool()->mouseUp(record, p.x(), p.y(), buttonOf(event->button()));
+        tool()->mouseUp(record, p.x(), p.y(), buttonOf(event->button()));
 }
 
 void mapView::mouseDoubleClickEvent(QMouseEvent* event) {
-    setIgnoreNextButtonUp(false);
+    shared.setIgnoreNextButtonUp(false);
     const QPoint p = event->position().toPoint();
     if (toolReady())
-        currentViewTool()->doubleClick(record, p.x(), p.y(), buttonOf(event->button()));
+        tool()->doubleClick(record, p.x(), p.y(), buttonOf(event->button()));
 }
 
 void mapView::mouseMoveEvent(QMouseEvent* event) {
-    if (editorOptions().trackMouse && QApplication::activeWindow() &&
+    if (shared.trackMouse() && QApplication::activeWindow() &&
         qobject_cast<mapView*>(QApplication::focusWidget()) &&
         QApplication::focusWidget() != this) {
         if (onFocusFrame)
@@ -476,6 +474,6 @@ void mapView::mouseMoveEvent(QMouseEvent* event) {
     char text[32];
     std::snprintf(text, sizeof text, "%ix%i", record.mapU(p.x()), record.mapV(p.y()));
     showCoords(text);
-    if (!ignoreNextButtonUp() && toolReady())
-        currentViewTool()->mouseMove(record, p.x(), p.y(), heldOf(event->buttons()), spaceHeld);
+    if (!shared.ignoreNextButtonUp() && toolReady())
+        tool()->mouseMove(record, p.x(), p.y(), heldOf(event->buttons()), spaceHeld);
 }

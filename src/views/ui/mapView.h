@@ -5,7 +5,9 @@
 // commands, and hands every other input to the current tool.
 //
 // The frame around it (labels of the bar, the "Controls" button, its own size) is reached through
-// the public hooks below, which the frame sets; their defaults do nothing harmful.
+// the public hooks below, which the frame sets; their defaults do nothing harmful. The current
+// tool and the settings it draws with come from the view context it is given (the editor
+// session's), never from a process-wide record.
 
 #include "views/pos.h"
 
@@ -21,15 +23,19 @@ class QKeyEvent;
 class QMouseEvent;
 class QPaintEvent;
 class QResizeEvent;
+class viewContext;
+class viewTool;
 
 class mapView : public QAbstractScrollArea, public posWindow {
     Q_OBJECT
   public:
-    // `view` must outlive the widget; the widget becomes the view's window until it is deleted.
-    mapView(::pos& view, QWidget* parent = nullptr);
+    // `context` and `view` must outlive the widget; the widget becomes the view's window until
+    // it is deleted.
+    mapView(viewContext& context, ::pos& view, QWidget* parent = nullptr);
     ~mapView() override;
 
     ::pos& view() const { return record; }
+    viewContext& context() const { return shared; }
 
     // Hooks the frame sets. Caption, status and coordinate texts for the bar labels.
     std::function<void(const std::string&)> onCaption;
@@ -105,7 +111,9 @@ class mapView : public QAbstractScrollArea, public posWindow {
     QPoint pointer() const;
     void keyCharacter(QChar c, bool shift);
     bool toolReady() const;
+    viewTool* tool() const;
 
+    viewContext& shared;
     ::pos& record;
     QImage cache;
     bool cacheValid = false;

@@ -1,0 +1,43 @@
+#include "app/ui/commandTable.h"
+
+#include "app/ui/mainFrame.h"
+#include "app/ui/mapWindow.h"
+#include "platform/userPrompts.h"
+
+#include <algorithm>
+
+void commandTable::add(uint16_t id, handler h) {
+    CINDRAL_ASSERT_TEXT(handlers.count(id) == 0, "one handler per command id");
+    handlers[id] = std::move(h);
+}
+
+bool commandTable::run(uint16_t id, bool shift) const {
+    const auto it = handlers.find(id);
+    if (it == handlers.end())
+        return false;
+    it->second(shift);
+    return true;
+}
+
+std::vector<uint16_t> commandTable::ids() const {
+    std::vector<uint16_t> out;
+    out.reserve(handlers.size());
+    for (const auto& [id, h] : handlers)
+        out.push_back(id);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+commandTable::handler withMap(mainFrame& frame, std::function<void(mapEntity&, bool)> f) {
+    return [&frame, f = std::move(f)](bool shift) {
+        if (mapEntity* map = frame.activeMap())
+            f(*map, shift);
+    };
+}
+
+commandTable::handler withView(mainFrame& frame, std::function<void(mapWindow&, bool)> f) {
+    return [&frame, f = std::move(f)](bool shift) {
+        if (mapWindow* view = frame.activeView())
+            f(*view, shift);
+    };
+}

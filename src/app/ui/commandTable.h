@@ -1,0 +1,41 @@
+#pragma once
+// The main frame's command handlers, by command id. Each menu's commands are added by a function
+// of their own (fileCommands.cpp, viewCommands.cpp, ...), so a new group of commands is a new file
+// and one call, never a longer function.
+
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+class mainFrame;
+class mapEntity;
+class mapWindow;
+
+class commandTable {
+  public:
+    // Runs a command; `shift` tells the commands that act on every view of a map with Shift held.
+    using handler = std::function<void(bool shift)>;
+
+    // Adds the handler of `id`; a second handler for the same id is a programming error.
+    void add(uint16_t id, handler h);
+    bool contains(uint16_t id) const { return handlers.count(id) != 0; }
+    // Runs the handler of `id`; false when there is none.
+    bool run(uint16_t id, bool shift) const;
+    std::vector<uint16_t> ids() const;
+
+  private:
+    std::unordered_map<uint16_t, handler> handlers;
+};
+
+// A handler that runs only when the frame has an active map, or an active 2D view; without one the
+// command does nothing, as every command that needs a map does.
+commandTable::handler withMap(mainFrame& frame, std::function<void(mapEntity& map, bool shift)> f);
+commandTable::handler withView(mainFrame& frame,
+                               std::function<void(mapWindow& view, bool shift)> f);
+
+// The commands of each menu.
+void addFileCommands(mainFrame& frame, commandTable& table);
+void addEditCommands(mainFrame& frame, commandTable& table);
+void addViewCommands(mainFrame& frame, commandTable& table);
+void addWindowCommands(mainFrame& frame, commandTable& table);

@@ -1,0 +1,57 @@
+#pragma once
+// The main frame's menu bar, its toolbar and the popups they open. Every item carries its command
+// id and reaches the frame's one dispatch function; the check marks, the greyed items and the
+// recent-file texts are renewed whenever a menu opens. The commands behind the ids live in the
+// frame's command table, not here.
+
+#include <QtGui/QIcon>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+
+class mapEntity;
+class options;
+class QAction;
+class QMainWindow;
+class QMenu;
+class QToolBar;
+
+class frameMenus {
+  public:
+    // A chosen item: its id, and whether Shift was held.
+    using dispatcher = std::function<void(uint16_t id, bool shift)>;
+    // Builds the menu bar and the toolbar of `frame`; `dispatch` receives every chosen item and
+    // `aboutToShow` runs before a menu of the bar opens (the frame renews the states there).
+    frameMenus(QMainWindow& frame, dispatcher dispatch, std::function<void()> aboutToShow);
+
+    // Adds the item of command `id` to `menu`.
+    QAction* addCommand(QMenu* menu, uint16_t id, const char* caption, bool checkable = false);
+    // The item of a command id (the last one added for it); none when there is none.
+    QAction* action(uint16_t id) const;
+
+    QToolBar* toolbar() const { return tools; }
+    // Toolbar popups: the 2D map modes (1005) and the new windows (1007).
+    QMenu* mapModePopup() const { return mapModeMenu; }
+    QMenu* newWindowPopup() const { return newWindowMenu; }
+
+    // Check marks and greyed items for the active map (none) and the active 2D view's map mode
+    // (-1 without an active 2D view); the recent files from the options.
+    void updateStates(mapEntity* map, int mapMode, const options& o);
+    void updateRecentFiles(const options& o);
+
+  private:
+    void buildMenuBar();
+    void buildToolbar();
+
+    QMainWindow& frame;
+    dispatcher dispatch;
+    std::function<void()> aboutToShow;
+    std::map<uint16_t, QAction*> actions;
+    QToolBar* tools = nullptr;
+    QMenu* mapModeMenu = nullptr;
+    QMenu* newWindowMenu = nullptr;
+};
+
+// The editor's icon: a brush in three views, drawn rather than shipped as artwork.
+QIcon editorIcon();

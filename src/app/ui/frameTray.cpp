@@ -1,0 +1,199 @@
+#include "app/ui/frameTray.h"
+
+#include "app/frameCommands.h"
+#include "app/options.h"
+#include "document/entity.h"
+#include "document/mapEntity.h"
+
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+
+#include <algorithm>
+#include <strings.h>
+
+namespace {
+
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+bool isLayer(const entity& e) {
+    const std::string* cls = e.getKey("classname");
+    return cls && strcasecmp(cls->c_str(), "layer") == 0;
+}
+
+} // namespace
+
+frameTray::frameTray(options& opts, QWidget* parent) : QWidget(parent), opts(opts) {
+    setMouseTracking(true);
+    layersButton = new QPushButton("Layers", this);
+    layersButton->setObjectName("402");
+    // The layer window comes with the layer tools; until then the button cannot
+    // do anything.
+    layersButton->setEnabled(false);
+    layerCombo = new QComboBox(this);
+    layerCombo->setObjectName("403");
+    connect(layerCombo, &QComboBox::activated, this, [this](int index) { chooseLayer(index); });
+    toolCombo = new QComboBox(this);
+    toolCombo->setObjectName("404");
+    for (std::string_view caption : toolCaptions())
+        toolCombo->addItem(
+            QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+    toolCombo->setCurrentIndex(1);
+    // The editing tools arrive with their own work; the selector shows the
+    // start-up tool.
+    toolCombo->setEnabled(false);
+    sidesLabel = new QLabel("Sides:", this);
+    sidesEdit = new QLineEdit("6", this);
+    sidesEdit->setObjectName("401");
+    textureList = new QFrame(this);
+    textureList->setObjectName("CDLTextureList");
+    textureList->setFrameShape(QFrame::StyledPanel);
+    textureList->setAutoFillBackground(true);
+    QPalette dark = textureList->palette();
+    dark.setColor(QPalette::Window, QColor(60, 60, 60));
+    textureList->setPalette(dark);
+    modifiedMarker = new QLabel(this);
+    modifiedMarker->setObjectName("IDENTBIT");
+    modifiedMarker->setAutoFillBackground(true);
+    QPalette red = modifiedMarker->palette();
+    red.setColor(QPalette::Window, QColor(220, 30, 30));
+    modifiedMarker->setPalette(red);
+    modifiedMarker->setToolTip("Modified");
+    modifiedMarker->hide();
+    templateList = new QListWidget(this);
+    templateList->setObjectName("405");
+    backToMap = new QPushButton("Back to map", this);
+    backToMap->setObjectName("406");
+    backToMap->hide();
+    QFont trayFont = font();
+    trayFont.setPointSize(std::max(7, trayFont.pointSize() - 1));
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             layersButton, layerCombo, toolCombo, sidesLabel, sidesEdit, templateList, backToMap})
+        w->setFont(trayFont);
+    layoutTray();
+}
+
+void frameTray::setClientArea(QWidget* area) {
+    clientArea = area;
+    layoutTray();
+}
+
+int frameTray::traySize() const {
+    return opts.rightTraySize;
+}
+
+void frameTray::layoutTray() {
+    const frameLayout l = layoutFrame(width(), height(), 0, traySize(), opts.largeness != 0, false);
+    auto place = [](QWidget* widget, const windowRect& r) {
+        if (widget)
+            widget->setGeometry(r.x, r.y, std::max(r.width, 0), std::max(r.height, 0));
+    };
+    place(clientArea, l.mdiClient);
+    place(layersButton, l.layersButton);
+    // Drop-down heights are the list's; the closed box is one line high.
+    place(layerCombo,
+          {l.layerCombo.x, l.layerCombo.y, l.layerCombo.width, l.layersButton.height + 2});
+    place(toolCombo, {l.toolCombo.x, l.toolCombo.y, l.toolCombo.width, l.layersButton.height + 2});
+    place(sidesLabel, l.sidesLabel);
+    place(sidesEdit, l.sidesEdit);
+    place(textureList, l.textureList);
+    place(modifiedMarker, l.modifiedMarker);
+    place(templateList, l.templateList);
+    place(backToMap, l.templateList);
+}
+
+void frameTray::refreshLists(mapEntity* map) {
+    layerCombo->clear();
+    templateList->clear();
+    if (!map)
+        return;
+    int current = 0, row = 0;
+    for (entity* child : map->getEntityList()) {
+        if (!isLayer(*child))
+            continue;
+        const std::string* name = child->getKey("XMPentityname");
+        layerCombo->addItem(name ? qs(*name) : QString("Unnamed"));
+        if (child == map->getCurrentLayer())
+            current = row;
+        ++row;
+    }
+    layerCombo->setCurrentIndex(row ? current : -1);
+    for (entity* e = map->findByKeyValue(nullptr, "classname", "templateClass"); e;
+         e = map->findByKeyValue(e, "classname", "templateClass")) {
+        const std::string* name = e->getKey("XMPentityname");
+        templateList->addItem(name ? qs(*name) : QString("Unnamed"));
+    }
+}
+
+void frameTray::chooseLayer(int row) {
+    mapEntity* map = activeMap ? activeMap() : nullptr;
+    if (!map || row < 0)
+        return;
+    int at = 0;
+    for (entity* child : map->getEntityList())
+        if (isLayer(*child) && at++ == row) {
+            map->setCurrentLayer(child);
+            return;
+        }
+}
+
+void frameTray::showModified(bool modified) {
+    modifiedMarker->setVisible(modified);
+}
+
+QWidget* frameTray::control(uint16_t id) const {
+    switch (id) {
+    case cmd::layersButton:
+        return layersButton;
+    case cmd::layerCombo:
+        return layerCombo;
+    case cmd::toolCombo:
+        return toolCombo;
+    case cmd::sidesEdit:
+        return sidesEdit;
+    case cmd::templateList:
+        return templateList;
+    case cmd::backToMap:
+        return backToMap;
+    default:
+        return nullptr;
+    }
+}
+
+void frameTray::resizeEvent(QResizeEvent*) {
+    layoutTray();
+}
+
+void frameTray::mousePressEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    if (e->button() == Qt::LeftButton &&
+        isTrayBorder(width(), height(), traySize(), p.x(), p.y())) {
+        dragging = true;
+        grabMouse(Qt::SizeHorCursor);
+    }
+}
+
+void frameTray::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    if (dragging) {
+        opts.rightTraySize =
+            static_cast<uint16_t>(std::min(trayWidthForDrag(width(), p.x()), 65535));
+        layoutTray();
+        repaint();
+    } else {
+        setCursor(isTrayBorder(width(), height(), traySize(), p.x(), p.y()) ? Qt::SizeHorCursor
+                                                                            : Qt::ArrowCursor);
+    }
+}
+
+void frameTray::mouseReleaseEvent(QMouseEvent*) {
+    if (dragging) {
+        dragging = false;
+        releaseMouse();
+    }
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The main frame's central widget: the MDI area and, along the right edge, the tray of controls
+// (the "Layers" button, the layer and tool selectors, the sides field, the texture list, the
+// modified marker and the template list), laid out by the frame's layout table, with the border
+// between them that the mouse drags to change the tray's width.
+
+#include <QtWidgets/QWidget>
+
+#include <cstdint>
+#include <functional>
+
+class mapEntity;
+class options;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+class frameTray : public QWidget {
+    Q_OBJECT
+  public:
+    // The tray's width and the bar heights follow `opts` (rightTraySize, largeness); a border
+    // drag writes the new width back there, so the options save keeps it.
+    frameTray(options& opts, QWidget* parent);
+
+    // The MDI area, placed beside the tray.
+    void setClientArea(QWidget* area);
+    void layoutTray();
+    int traySize() const;
+
+    // The tray lists of `map` (none: emptied): one line per top-level layer with its name, the
+    // current layer selected; the template classes in depth-first order.
+    void refreshLists(mapEntity* map);
+    void showModified(bool modified);
+
+    // A tray control by its command id (401 sides, 402 "Layers", 403 layers, 404 tools, 405
+    // templates, 406 "Back to map"); none for any other id.
+    QWidget* control(uint16_t id) const;
+
+    // The map whose current layer the layer selector changes (the frame's active map).
+    std::function<mapEntity*()> activeMap;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    void chooseLayer(int row);
+
+    options& opts;
+    bool dragging = false;
+    QWidget* clientArea = nullptr;
+    QPushButton* layersButton = nullptr;
+    QComboBox* layerCombo = nullptr;
+    QComboBox* toolCombo = nullptr;
+    QLabel* sidesLabel = nullptr;
+    QLineEdit* sidesEdit = nullptr;
+    QFrame* textureList = nullptr;
+    QLabel* modifiedMarker = nullptr;
+    QListWidget* templateList = nullptr;
+    QPushButton* backToMap = nullptr;
+};

@@ -1,0 +1,14 @@
+#include "app/ui/mapChild.h"
+
+#include <QtWidgets/QMdiSubWindow>
+
+mapEntity* mapOfChild(QWidget* child) {
+    if (!child)
+        return nullptr;
+    if (const auto* own = dynamic_cast<const mapChild*>(child))
+        return own->map();
+    if (const auto* frame = qobject_cast<QMdiSubWindow*>(child))
+        if (const auto* held = dynamic_cast<const mapChild*>(frame->widget()))
+            return held->map();
+    return nullptr;
+}
