@@ -50,8 +50,8 @@ std::string matchIgnoringCase(const std::string& path) {
     }
     while (i <= path.size()) {
         const std::size_t slash = path.find('/', i);
-        const std::string_view part =
-            std::string_view(path).substr(i, slash == std::string::npos ? std::string::npos : slash - i);
+        const std::string_view part = std::string_view(path).substr(
+            i, slash == std::string::npos ? std::string::npos : slash - i);
         const bool last = slash == std::string::npos;
         if (part.empty() || part == "." || part == "..") {
             out += part;
