@@ -6,6 +6,7 @@
 #include "document/entityClass.h"
 #include "document/mapEntity.h"
 #include "document/transform.h"
+#include "edit/csg.h"
 #include "edit/mapCheck.h"
 #include "platform/userPrompts.h"
 
@@ -110,6 +111,44 @@ bool checkBrushPlanarity(brush& b, const planarityQuestion& ask,
     return true;
 }
 
+// Points of any precision (face points may be kept as read).
+template <typename point> bool pointReadable(const point& p) {
+    for (const auto c : p)
+        if (!(std::fabs(static_cast<double>(c)) <= static_cast<double>(READABLE_LIMIT)))
+            return false;
+    return true;
+}
+
+bool entityReadable(const entity& e) {
+    if (e.hasOrigin() && !pointReadable(e.origin))
+        return false;
+    for (const auto& f : e.getBrush().getFaces()) {
+        for (const auto& p : f->points)
+            if (!pointReadable(p))
+                return false;
+        if (f->w)
+            for (const windingPoint& p : f->w->points)
+                if (!pointReadable(p.p))
+                    return false;
+    }
+    for (const entity* child : e.getEntityList())
+        if (!entityReadable(*child))
+            return false;
+    return true;
+}
+
+// A face whose points ran together (a bevelled corner pushed onto the far side) has no surface.
+void dropFlatFaces(entity& e) {
+    brush& b = e.getBrush();
+    for (int i = b.getNumFaces(); i-- > 0;) {
+        const face& f = *b.faceAt(i);
+        if (f.w && f.w->points.size() < 3)
+            b.takeFaceAt(i);
+    }
+    for (entity* child : e.getEntityList())
+        dropFlatFaces(*child);
+}
+
 bool checkEntityPlanarity(mapEntity& document, entity& e, const planarityQuestion& ask,
                           std::optional<planarityAnswer>& answer) {
     if (!checkBrushPlanarity(e.getBrush(), ask, answer))
@@ -161,12 +200,37 @@ bool selectionBounds(const mapEntity& document, vec3& mins, vec3& maxs) {
     return any;
 }
 
+bool selectionWithinRange(mapEntity& document) {
+    for (const entity* e : selected(document))
+        if (!entityReadable(*e))
+            return refuse("Cannot continue",
+                          "This would move brushes beyond the range a map can hold");
+    return true;
+}
+
+bool scaleSelectionToBox(mapEntity& document, const vec3& toMins, const vec3& toMaxs) {
+    vec3 mins;
+    vec3 maxs;
+    if (!selectionBounds(document, mins, maxs) || !usableVector(toMins) || !usableVector(toMaxs))
+        return false;
+    edit change(document, "Scale");
+    change.modifySelection();
+    for (entity* e : selected(document))
+        scaleEntityToBox(*e, mins, maxs, toMins, toMaxs);
+    if (!selectionWithinRange(document))
+        return false;
+    change.commit();
+    return true;
+}
+
 bool moveSelection(mapEntity& document, const vec3& v) {
     if (document.selectionCount() == 0 || !usableVector(v))
         return false;
     edit change(document, "Move");
     change.modifySelection();
     translateSelection(document, v);
+    if (!selectionWithinRange(document))
+        return false;
     change.commit();
     return true;
 }
@@ -181,7 +245,7 @@ bool flipSelection(mapEntity& document, int axis) {
     const vec3 centre = scale(add(mins, maxs), 0.5f);
     edit change(document, "Flip");
     change.modifySelection();
-    if (!transformSelection(document, m, centre))
+    if (!transformSelection(document, m, centre) || !selectionWithinRange(document))
         return false;
     change.commit();
     return true;
@@ -200,7 +264,7 @@ bool scaleSelectionAbout(mapEntity& document, const vec3& factors, anchorKind an
             at[axis] = std::trunc((mins[axis] + maxs[axis]) / 2);
     edit change(document, "Scale");
     change.modifySelection();
-    if (!scaleSelection(document, factors, at))
+    if (!scaleSelection(document, factors, at) || !selectionWithinRange(document))
         return false;
     change.commit();
     return true;
@@ -217,6 +281,8 @@ bool operateOnSelection(mapEntity& document, const matrix& dialogMatrix) {
     change.modifySelection();
     transformSelection(document, m, dialogMatrix.anchor());
     translateSelection(document, dialogMatrix.translation());
+    if (!selectionWithinRange(document))
+        return false;
     change.commit();
     return true;
 }
@@ -226,7 +292,8 @@ bool rotateSelection(mapEntity& document, int axis, int degrees, const vec3& piv
         return false;
     edit change(document, "Rotate");
     change.modifySelection();
-    if (!transformSelection(document, matrix::rotation(axis, degrees), pivot))
+    if (!transformSelection(document, matrix::rotation(axis, degrees), pivot) ||
+        !selectionWithinRange(document))
         return false;
     change.commit();
     return true;
@@ -244,6 +311,8 @@ bool skewSelection(mapEntity& document, const vec3& shift, const vec3& m, const 
     change.modifySelection();
     for (entity* e : selected(document))
         skewEntity(*e, shift, m, n, a0, a1, a2);
+    if (!selectionWithinRange(document))
+        return false;
     change.commit();
     return true;
 }
@@ -257,8 +326,24 @@ bool checkPlanarity(mapEntity& document, const planarityQuestion& ask) {
     return true;
 }
 
+bool checkConvexity(mapEntity& document, const convexityQuestion& ask) {
+    std::optional<convexityAnswer> answer;
+    for (entity* e : selected(document)) {
+        if (e->getNumFaces() == 0 || isConvex(e->getBrush()))
+            continue;
+        if (!answer)
+            answer = ask ? ask() : convexityAnswer::ignore;
+        if (*answer == convexityAnswer::undo)
+            return false;
+        if (*answer == convexityAnswer::repair)
+            makeConvex(*e);
+    }
+    return true;
+}
+
 bool taperSelection(mapEntity& document, float lo0, float lo1, float hi0, float hi1, int a,
-                    int bAxis, const vec3& m, const vec3& n, const planarityQuestion& ask) {
+                    int bAxis, const vec3& m, const vec3& n, const planarityQuestion& ask,
+                    const convexityQuestion& askConvex) {
     if (document.selectionCount() == 0 || !validAxis(a) || !validAxis(bAxis) || !usableVector(m) ||
         !usableVector(n))
         return false;
@@ -270,10 +355,14 @@ bool taperSelection(mapEntity& document, float lo0, float lo1, float hi0, float 
     {
         edit change(document, "Taper");
         change.modifySelection();
-        for (entity* e : selected(document))
+        for (entity* e : selected(document)) {
             taperEntity(*e, lo0, lo1, hi0, hi1, a, bAxis, m, n);
-        // "Undo" to the planarity question: the edit is abandoned and the map is as it was.
-        kept = checkPlanarity(document, ask);
+            dropFlatFaces(*e);
+        }
+        if (!selectionWithinRange(document))
+            return false;
+        // "Undo" to either question: the edit is abandoned and the map is as it was.
+        kept = checkPlanarity(document, ask) && checkConvexity(document, askConvex);
         if (kept)
             change.commit();
     }
@@ -301,6 +390,8 @@ bool duplicateSelection(mapEntity& document, const vec3& v, int count) {
     selection.clear();
     for (entity* e : current)
         selection.add(e);
+    if (!selectionWithinRange(document))
+        return false;
     change.commit();
     return true;
 }
@@ -326,6 +417,8 @@ bool multiDuplicate(mapEntity& document, const matrix& m, vec3 centre, const vec
     selection.clear();
     for (entity* e : current)
         selection.add(e);
+    if (!selectionWithinRange(document))
+        return false;
     change.commit();
     return true;
 }

@@ -6,7 +6,8 @@
 //
 // A refused command leaves the map as it was. Matrices that would flatten the selection (a
 // determinant near 0), scale factors of 0 and values that are not numbers are refused: they
-// would turn brushes into flat or undefined shapes no later check can repair.
+// would turn brushes into flat or undefined shapes no later check can repair. So is a result
+// with a point beyond READABLE_LIMIT on any axis: a saved map must always read back.
 
 #include "geometry/matrix.h"
 #include "geometry/vec3.h"
@@ -14,6 +15,10 @@
 #include <functional>
 
 class mapEntity;
+
+// The reader takes face points up to this far from 0 (beyond it a float no longer holds every
+// whole unit).
+constexpr float READABLE_LIMIT = 16777216;
 
 // ---- the drag primitives (no undo step: the caller recorded it) ------------------------------
 
@@ -24,6 +29,13 @@ bool scaleSelection(mapEntity& document, const vec3& s, const vec3& centre);
 
 // The box around every selected entity and its children; false when nothing is selected.
 bool selectionBounds(const mapEntity& document, vec3& mins, vec3& maxs);
+
+// Whether every point and origin of the selection lies within READABLE_LIMIT; otherwise the
+// message "This would move brushes beyond the range a map can hold" is shown. The commands ask
+// before they commit, so a refused result is undone with its edit.
+bool selectionWithinRange(mapEntity& document);
+// Scales the selection from its box into the box toMins..toMaxs (the scale drag), as one step.
+bool scaleSelectionToBox(mapEntity& document, const vec3& toMins, const vec3& toMaxs);
 
 // ---- commands: one undo step each, the map marked modified -----------------------------------
 
@@ -55,9 +67,21 @@ using planarityQuestion = std::function<planarityAnswer()>;
 // when a brush has no room for them). False when the answer was undo.
 bool checkPlanarity(mapEntity& document, const planarityQuestion& ask);
 
-// The bevel drag: taperEntity on every selected entity, then the planarity check.
+// The convexity check's question ("Illegal vertex (Non-convex)"), asked once.
+enum class convexityAnswer { repair = 101, undo = 103, ignore = 104 };
+using convexityQuestion = std::function<convexityAnswer()>;
+
+// After a taper or a vertex move: every selected entity whose brush is no longer convex. At the
+// first one `ask` decides for all: undo the last step, leave them, or repair each (makeConvex:
+// the convex pieces become its children). False when the answer was undo.
+bool checkConvexity(mapEntity& document, const convexityQuestion& ask);
+
+// The bevel drag: taperEntity on every selected entity (a face left with fewer than 3 distinct
+// points goes), then the planarity and convexity checks; "Undo" to either abandons the step,
+// clears the selection and answers true.
 bool taperSelection(mapEntity& document, float lo0, float lo1, float hi0, float hi1, int a,
-                    int bAxis, const vec3& m, const vec3& n, const planarityQuestion& ask);
+                    int bAxis, const vec3& m, const vec3& n, const planarityQuestion& ask,
+                    const convexityQuestion& askConvex = {});
 
 // count rounds of copies of the selection, each round moved by v from the one before; the copies
 // go into the current layer and replace their originals in the selection. The rounds together

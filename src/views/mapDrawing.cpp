@@ -289,11 +289,17 @@ void paintMap(canvas& dc, pos& view, int left, int top, int right, int bottom,
         }
     }
     drawTree(ctx, *root, root, view, rect, drawFlagsFor(view.mapMode, settings));
-    if (tool) {
-        dc.flush();
-        tool->drawSelection(view, dc);
-        // The tool drew with its own pens: what the canvas holds is no longer known here.
-    }
+    dc.flush();
+}
+
+void paintSelection(canvas& dc, pos& view, const drawSettings& settings, viewTool* tool) {
+    if (!view.map || !tool)
+        return;
+    drawContext ctx(dc, settings, tool);
+    ctx.selectFill(fill::none());
+    ctx.selectPen(viewPens::normal);
+    tool->drawSelection(view, ctx);
+    dc.setMode(drawMode::copy);
     dc.flush();
 }
 

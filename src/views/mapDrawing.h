@@ -114,11 +114,13 @@ rgbColour dominantColour(const entity& e, bool meanFlatColour = true);
 // The grid and axis lines across the pixel rectangle.
 void drawGrid(drawContext& ctx, const pos& view, int left, int top, int right, int bottom);
 
-// The paint of the pixel rectangle (left, top)-(right, bottom): background, grid, the tree from
-// the root, then the tool's selection display. Nothing without a map.
+// The paint of the pixel rectangle (left, top)-(right, bottom): background, grid and the tree
+// from the root. Nothing without a map. `tool` is asked about entity details and handles.
 void paintMap(canvas& dc, pos& view, int left, int top, int right, int bottom,
               const drawSettings& settings, viewTool* tool);
-// The tool's drag previews over a painted map.
+// The tool's selection display over a painted map: selecting never draws the map again.
+void paintSelection(canvas& dc, pos& view, const drawSettings& settings, viewTool* tool);
+// The tool's drag previews over the map and the selection.
 void paintOverlay(canvas& dc, pos& view, viewTool* tool);
 
 // A selection box: the box's pixel rectangle grown by 4 with the current pen, and its handles.

@@ -31,6 +31,8 @@ class posWindow {
     virtual void invalidate(bool erase) = 0;
     // Repaint the overlays only (rubber bands, drag previews) over the map already drawn.
     virtual void invalidateOverlay() = 0;
+    // Repaint the selection display (and the overlays over it) over the map already drawn.
+    virtual void invalidateSelection() { invalidateOverlay(); }
     // Move what is shown by (dx, dy) pixels; the uncovered strip is drawn again.
     virtual void scrollContent(int dx, int dy) = 0;
     // axis 0: horizontal bar, 1: vertical bar.
@@ -54,6 +56,7 @@ class headlessWindow : public posWindow {
     std::pair<int, int> frameClientSize() const override { return {width, height + barHeight}; }
     void invalidate(bool) override { ++invalidations; }
     void invalidateOverlay() override { ++overlayInvalidations; }
+    void invalidateSelection() override { ++selectionInvalidations; }
     void scrollContent(int dx, int dy) override {
         scrolledX += dx;
         scrolledY += dy;
@@ -74,6 +77,7 @@ class headlessWindow : public posWindow {
     bool shown = true;
     int invalidations = 0;
     int overlayInvalidations = 0;
+    int selectionInvalidations = 0;
     int scrolledX = 0;
     int scrolledY = 0;
     int beeps = 0;

@@ -20,7 +20,7 @@ std::optional<pen> viewTool::entityBoxPen() const {
 }
 void viewTool::cancel(pos&) {}
 void viewTool::drawOverlay(pos&, canvas&) {}
-void viewTool::drawSelection(pos&, canvas&) {}
+void viewTool::drawSelection(pos&, drawContext&) {}
 void viewTool::insertPrimitive(pos&, int, int) {}
 bool viewTool::acceptsBindings() const {
     return false;

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class drawContext;
 class entity;
 class pos;
 
@@ -30,8 +31,8 @@ class viewTool {
     virtual void cancel(pos& view);
     // Drag previews (rubber bands), drawn after the selection.
     virtual void drawOverlay(pos& view, canvas& dc);
-    // The selection display.
-    virtual void drawSelection(pos& view, canvas& dc);
+    // The selection display, drawn over the map with the paint's settings.
+    virtual void drawSelection(pos& view, drawContext& ctx);
     // The Insert key at pixel (x, y).
     virtual void insertPrimitive(pos& view, int x, int y);
     // Whether keys bound to entities insert them in this tool.

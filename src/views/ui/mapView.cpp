@@ -39,6 +39,8 @@ mapView::mapView(viewContext& context, ::pos& view, QWidget* parent)
             [this](int action) { barAction(0, action); });
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
             [this](int action) { barAction(1, action); });
+    if (record.map)
+        events = record.map->subscribe([this](const documentChange& c) { documentChanged(c); });
 }
 
 mapView::~mapView() {
@@ -60,11 +62,26 @@ std::pair<int, int> mapView::frameClientSize() const {
 
 void mapView::invalidate(bool) {
     cacheValid = false;
+    selectionValid = false;
     viewport()->update();
 }
 
 void mapView::invalidateOverlay() {
     viewport()->update();
+}
+
+void mapView::invalidateSelection() {
+    selectionValid = false;
+    viewport()->update();
+}
+
+void mapView::documentChanged(const documentChange& change) {
+    if (change.closing())
+        return;
+    if (change.entitiesChanged() || change.layers)
+        invalidate(true);
+    else if (change.selection)
+        invalidateSelection();
 }
 
 void mapView::scrollContent(int dx, int dy) {
@@ -92,6 +109,7 @@ void mapView::scrollContent(int dx, int dy) {
         renderStrip(QRect(0, 0, size.width(), dy));
     else if (dy < 0)
         renderStrip(QRect(0, size.height() + dy, size.width(), -dy));
+    selectionValid = false;
     viewport()->update();
 }
 
@@ -175,6 +193,10 @@ void mapView::redrawOverlay() {
     invalidateOverlay();
 }
 
+void mapView::redrawSelection() {
+    invalidateSelection();
+}
+
 void mapView::setScrollBarsShown(bool shown) {
     setHorizontalScrollBarPolicy(shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
@@ -196,7 +218,19 @@ void mapView::renderMap() {
         paintMap(dc, record, 0, 0, cache.width(), cache.height(), settings, tool());
     }
     cacheValid = true;
+    selectionValid = false;
     ++drawCount;
+}
+
+void mapView::renderSelection() {
+    selectionCache = cache.copy();
+    {
+        QPainter painter(&selectionCache);
+        qtCanvas dc(painter, selectionCache, selectionCache.rect());
+        paintSelection(dc, record, shared.drawing(), tool());
+    }
+    selectionValid = true;
+    ++selectionCount;
 }
 
 void mapView::renderStrip(const QRect& strip) {
@@ -210,8 +244,10 @@ void mapView::renderStrip(const QRect& strip) {
 void mapView::paintEvent(QPaintEvent*) {
     if (!cacheValid || cache.size() != viewport()->size())
         renderMap();
+    if (!selectionValid)
+        renderSelection();
     QPainter painter(viewport());
-    painter.drawImage(0, 0, cache);
+    painter.drawImage(0, 0, selectionCache);
     qtCanvas dc(painter, viewport()->width(), viewport()->height());
     paintOverlay(dc, record, tool());
 }

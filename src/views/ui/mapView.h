@@ -9,6 +9,7 @@
 // tool and the settings it draws with come from the view context it is given (the editor
 // session's), never from a process-wide record.
 
+#include "document/mapEntity.h"
 #include "views/pos.h"
 
 #include <QtGui/QImage>
@@ -70,6 +71,8 @@ class mapView : public QAbstractScrollArea, public posWindow {
     void redraw();
     // Overlays changed (a tool's drag): combine them over the cached map again.
     void redrawOverlay();
+    // The selection display changed: draw it over the cached map again.
+    void redrawSelection();
     // Show or hide both scroll bars (the frame's "Controls" toggle).
     void setScrollBarsShown(bool shown);
 
@@ -77,12 +80,15 @@ class mapView : public QAbstractScrollArea, public posWindow {
     const QImage& mapImage() const { return cache; }
     // How many times the map was drawn into the cache (tests, the benchmark).
     int mapDrawCount() const { return drawCount; }
+    // How many times the selection display was drawn over the cached map (tests).
+    int selectionDrawCount() const { return selectionCount; }
 
     // posWindow.
     std::pair<int, int> clientSize() const override;
     std::pair<int, int> frameClientSize() const override;
     void invalidate(bool erase) override;
     void invalidateOverlay() override;
+    void invalidateSelection() override;
     void scrollContent(int dx, int dy) override;
     void setScrollBar(int axis, int minimum, int maximum, int page, int position) override;
     bool barShown() const override;
@@ -105,6 +111,10 @@ class mapView : public QAbstractScrollArea, public posWindow {
 
   private:
     void renderMap();
+    // The cached map with the tool's selection display over it.
+    void renderSelection();
+    // The map's edits, undo and redo repaint the map; a selection change only the selection.
+    void documentChanged(const documentChange& change);
     // Draws the pixel rectangle of the cached map again (after a scroll uncovered it).
     void renderStrip(const QRect& strip);
     void barAction(int axis, int action);
@@ -118,6 +128,10 @@ class mapView : public QAbstractScrollArea, public posWindow {
     QImage cache;
     bool cacheValid = false;
     int drawCount = 0;
+    QImage selectionCache;
+    bool selectionValid = false;
+    int selectionCount = 0;
+    documentSubscription events;
     bool settingBars = false;
     bool spaceHeld = false;
     bool dHeld = false;

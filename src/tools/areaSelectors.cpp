@@ -1,0 +1,177 @@
+#include "tools/areaSelectors.h"
+
+#include "document/mapEntity.h"
+#include "platform/userPrompts.h"
+#include "tools/selector.h"
+#include "tools/toolSet.h"
+#include "views/pos.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+partialSelector::partialSelector(toolSet& owner, int picture) : tool(owner, picture) {}
+
+std::string partialSelector::caption() const {
+    return "Partial selector";
+}
+
+toolCursor partialSelector::cursor() const {
+    return toolCursor::area;
+}
+
+bandRule partialSelector::rule() const {
+    return bandRule::intersecting;
+}
+
+bool partialSelector::shiftAddsPoints() const {
+    return true;
+}
+
+bool partialSelector::dragsIn(const pos& view) const {
+    return dragView == &view;
+}
+
+void partialSelector::pointAt(const pos& view, int x, int y, int32_t& u, int32_t& v) const {
+    u = view.mapU(x);
+    v = view.mapV(y);
+    if (view.map && (view.map->viewFlags & viewFlag::snap)) {
+        u = view.snapU(u);
+        v = view.snapV(v);
+    }
+}
+
+void partialSelector::mouseDown(pos& view, int x, int y, int) {
+    lastX = x;
+    lastY = y;
+    pointAt(view, x, y, startU, startV);
+    overlay = overlayShape{};
+    dragView = &view;
+    host().capture(view);
+}
+
+void partialSelector::mouseMove(pos& view, int x, int y, int buttons, bool spaceHeld) {
+    tool::mouseMove(view, x, y, buttons, spaceHeld);
+    if (buttons != 0 && dragView == &view && (x != lastX || y != lastY)) {
+        int32_t u = 0;
+        int32_t v = 0;
+        pointAt(view, x, y, u, v);
+        view.setStatusText(formatText("(%ix%i)", u - startU, v - startV));
+        xorRect(overlay, view, view.screenU(static_cast<float>(startU)),
+                view.screenV(static_cast<float>(startV)), view.screenU(static_cast<float>(u)),
+                view.screenV(static_cast<float>(v)), true);
+    }
+    lastX = x;
+    lastY = y;
+}
+
+void partialSelector::mouseUp(pos& view, int x, int y, int) {
+    host().release(view);
+    if (dragView != &view || !view.map) {
+        dragView = nullptr;
+        return;
+    }
+    dragView = nullptr;
+    mapEntity& map = *view.map;
+    int32_t u = 0;
+    int32_t v = 0;
+    pointAt(view, x, y, u, v);
+    band area{std::min(startU, u), std::min(startV, v), std::max(startU, u), std::max(startV, v)};
+    entityArray& selection = map.getSelection();
+    bool changed = false;
+    if (!host().controlHeld() && !selection.empty()) {
+        selection.clear();
+        changed = true;
+    }
+    std::vector<entity*> caught;
+    collectInBand(*view.rootEntity(), view, area, rule(), shiftAddsPoints() && host().shiftHeld(),
+                  caught);
+    std::unordered_set<const entity*> already(selection.items().begin(), selection.items().end());
+    for (entity* e : caught)
+        if (already.insert(e).second) {
+            selection.add(e);
+            changed = true;
+        }
+    resetOverlay(view);
+    if (changed)
+        map.selectionChanged();
+    restorePrevious(view);
+}
+
+void partialSelector::restorePrevious(pos&) {
+    tool* back = previousTool ? previousTool : &tools.at(toolIndex::brushSelector);
+    tools.setTool(back);
+}
+
+void partialSelector::cancel(pos& view) {
+    resetOverlay(view);
+    if (dragView) {
+        host().release(view);
+        view.setStatusText("");
+    }
+    dragView = nullptr;
+    if (tools.current() == this)
+        restorePrevious(view);
+}
+
+void partialSelector::select(pos& view, entity* e, bool toggle) {
+    if (view.map)
+        selector::changeSelection(*view.map, e, toggle, false);
+}
+
+void partialSelector::selectNone(pos& view) {
+    select(view, nullptr, false);
+}
+
+// An area selector shows no selection and edits nothing: it lives for one band.
+void partialSelector::doubleClick(pos&, int, int, int) {}
+void partialSelector::viewActivated(pos&) {}
+void partialSelector::drawSelection(pos&, drawContext&) {}
+void partialSelector::insertPrimitive(pos&, int, int) {}
+void partialSelector::deleteSelection(pos&) {}
+void partialSelector::group(pos&) {}
+void partialSelector::ungroup(pos&) {}
+void partialSelector::undrawSelection(pos&, entity*, bool) {}
+void partialSelector::copy(pos&) {}
+void partialSelector::paste(pos&) {}
+void partialSelector::cut(pos&) {}
+void partialSelector::csgSubtract(pos&) {}
+void partialSelector::csgIntersect(pos&) {}
+void partialSelector::hollow(pos&) {}
+void partialSelector::classChosen(pos&, int) {}
+
+fullSelector::fullSelector(toolSet& owner) : partialSelector(owner) {}
+std::string fullSelector::caption() const {
+    return "Full selector";
+}
+bandRule fullSelector::rule() const {
+    return bandRule::inside;
+}
+
+multiHandleSelector::multiHandleSelector(toolSet& owner) : partialSelector(owner) {}
+std::string multiHandleSelector::caption() const {
+    return "Multi handle selector";
+}
+bool multiHandleSelector::showsHandles() const {
+    return true;
+}
+bandRule multiHandleSelector::rule() const {
+    return bandRule::centreInside;
+}
+
+entityFullSelector::entityFullSelector(toolSet& owner)
+    : partialSelector(owner, toolPicture::entityFullSelector) {}
+std::string entityFullSelector::caption() const {
+    return "Multiple Entity selector";
+}
+bool entityFullSelector::showsEntityDetails(const pos&) const {
+    return true;
+}
+std::optional<pen> entityFullSelector::entityBoxPen() const {
+    return std::nullopt;
+}
+bandRule entityFullSelector::rule() const {
+    return bandRule::pointsOnly;
+}
+bool entityFullSelector::shiftAddsPoints() const {
+    return false;
+}

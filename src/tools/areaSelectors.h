@@ -1,0 +1,83 @@
+#pragma once
+// The rubber-band selectors: a drag from an empty spot (or one of the Modes commands) draws a band;
+// at the button-up what it catches is selected and the tool that handed over becomes current
+// again.
+
+#include "tools/picking.h"
+#include "tools/tool.h"
+
+class partialSelector : public tool {
+  public:
+    partialSelector(toolSet& owner, int picture = toolPicture::areaSelector);
+
+    void mouseDown(pos& view, int x, int y, int button) override;
+    void mouseMove(pos& view, int x, int y, int buttons, bool spaceHeld) override;
+    void mouseUp(pos& view, int x, int y, int button) override;
+    void doubleClick(pos& view, int x, int y, int button) override;
+    void viewActivated(pos& view) override;
+    void select(pos& view, entity* e, bool toggle) override;
+    std::string caption() const override;
+    void cancel(pos& view) override;
+    void drawSelection(pos& view, drawContext& ctx) override;
+    void insertPrimitive(pos& view, int x, int y) override;
+    void deleteSelection(pos& view) override;
+    void group(pos& view) override;
+    void ungroup(pos& view) override;
+    void undrawSelection(pos& view, entity* e, bool toggle) override;
+    void copy(pos& view) override;
+    void paste(pos& view) override;
+    void cut(pos& view) override;
+    void selectNone(pos& view) override;
+    void csgSubtract(pos& view) override;
+    void csgIntersect(pos& view) override;
+    void hollow(pos& view) override;
+    toolCursor cursor() const override;
+    void classChosen(pos& view, int index) override;
+    bool dragsIn(const pos& view) const override;
+
+  protected:
+    // What the band collects.
+    virtual bandRule rule() const;
+    // Whether Shift adds point entities.
+    virtual bool shiftAddsPoints() const;
+
+  private:
+    // The pointer's map point, snapped when snap is on.
+    void pointAt(const pos& view, int x, int y, int32_t& u, int32_t& v) const;
+    void restorePrevious(pos& view);
+
+    pos* dragView = nullptr;
+    int32_t startU = 0;
+    int32_t startV = 0;
+};
+
+class fullSelector : public partialSelector {
+  public:
+    explicit fullSelector(toolSet& owner);
+    std::string caption() const override;
+
+  protected:
+    bandRule rule() const override;
+};
+
+class multiHandleSelector : public partialSelector {
+  public:
+    explicit multiHandleSelector(toolSet& owner);
+    std::string caption() const override;
+    bool showsHandles() const override;
+
+  protected:
+    bandRule rule() const override;
+};
+
+class entityFullSelector : public partialSelector {
+  public:
+    explicit entityFullSelector(toolSet& owner);
+    std::string caption() const override;
+    bool showsEntityDetails(const pos& view) const override;
+    std::optional<pen> entityBoxPen() const override;
+
+  protected:
+    bandRule rule() const override;
+    bool shiftAddsPoints() const override;
+};
