@@ -4,6 +4,7 @@
 #include "app/viewSetup.h"
 #include "platform/settingsStore.h"
 #include "platform/userPrompts.h"
+#include "tools/toolSet.h"
 
 #include <algorithm>
 
@@ -27,8 +28,14 @@ const entity* optionsViewContext::boundEntity(uint8_t virtualKey) const {
 editorSession::editorSession(settingsStore& store) : store(store) {}
 
 editorSession::~editorSession() {
+    toolList.reset();
     // Documents hold pointers into the shared archives and class lists: they go first.
     documentList.clear();
+}
+
+void editorSession::startTools(toolHost& host) {
+    toolList = std::make_unique<toolSet>(viewShare, host);
+    toolList->start();
 }
 
 void editorSession::loadOptions(const std::function<void()>& firstRun) {

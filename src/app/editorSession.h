@@ -17,6 +17,8 @@
 #include <vector>
 
 class settingsStore;
+class toolHost;
+class toolSet;
 
 // The views' share of the session: the view settings come from the session's options record,
 // so a toggle of the View menu or a new entity binding reaches every view at its next paint or
@@ -74,12 +76,20 @@ class editorSession {
     // What every 2D view of this editor draws and acts with.
     viewContext& viewState() { return viewShare; }
 
+    // The end of start-up, once the window side exists: the seventeen tools, the brush selector
+    // current. They act through `host` until the session ends.
+    void startTools(toolHost& host);
+    // None before startTools.
+    toolSet* tools() const { return toolList.get(); }
+
   private:
     settingsStore& store;
     options opts;
     optionsViewContext viewShare{opts};
     applicationResources resources;
     std::vector<std::unique_ptr<mapEntity>> documentList;
+    // After the view share: the tools go first and leave no current tool behind.
+    std::unique_ptr<toolSet> toolList;
 };
 
 // A map's name for captions and questions: the worldspawn's "message", or "Unnamed".

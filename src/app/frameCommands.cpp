@@ -1,5 +1,7 @@
 #include "app/frameCommands.h"
 
+#include "tools/toolSet.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -26,7 +28,7 @@ constexpr accelerator table[] = {
     {vk('F'), C, 52686},     {vk('U'), C, 51722},     {vk('1'), A, 200},
     {vk('2'), A, 201},       {vk('3'), A, 190},       {vk('4'), A, 250},
     {vk('5'), A, 206},       {vk('6'), A, 207},       {vk('H'), C, 51793},
-    {vk('J'), C, 51793},     {vk('K'), C, 51793},     {vk('S'), 0, 51984},
+    {vk('J'), C, 51794},     {vk('K'), C, 51795},     {vk('S'), 0, 51984},
     {vk('J'), 0, 51751},     {vk('R'), C, 51682},     {vk('T'), C, 51694},
     {vk('T'), C | S, 51694}, {vk('L'), C, 51707},     {vk('L'), C | S, 51707},
     {vk('g'), 0, 148, true}, {vk('N'), 0, 51882},     {vk('H'), 0, 51884},
@@ -113,18 +115,6 @@ constexpr std::string_view tips[] = {
     "to backtrack, and alt to change weapon)",
 };
 
-constexpr std::string_view tools[] = {
-    "Entity Selector",   "Brush Selector",
-    "Creating Cube",     "Creating Wedge",
-    "Creating Column",   "Creating Pyramid",
-    "Creating Sphere",   "Creating Hemiphere",
-    "Camera positioner", "Partial selector",
-    "Full selector",     "Multiple Entity selector",
-    "Touch-up tool",     "Multiple vertice selector",
-    "Brush Handle tool", "Multi handle selector",
-    "Path layer",
-};
-
 } // namespace
 
 std::span<const accelerator> acceleratorTable() {
@@ -162,7 +152,13 @@ std::span<const std::string_view> tipsTable() {
 }
 
 std::span<const std::string_view> toolCaptions() {
-    return tools;
+    static const auto captions = [] {
+        std::array<std::string_view, TOOL_COUNT> out;
+        for (int i = 0; i < TOOL_COUNT; ++i)
+            out[static_cast<std::size_t>(i)] = toolCaption(i);
+        return out;
+    }();
+    return captions;
 }
 
 windowRect initialViewRect(int index, int w, int h) {
@@ -211,17 +207,4 @@ viewFrameLayout layoutViewFrame(int w, int h, bool largeness, bool controlsShown
     l.gridSmaller = {w - 20, h - b, 8, b - 2};
     l.gridLarger = {w - 10, h - b, 8, b - 2};
     return l;
-}
-
-int clampedSides(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    long value = 3;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec == std::errc::result_out_of_range)
-        value = (!text.empty() && text.front() == '-') ? 3 : 30;
-    else if (ec != std::errc())
-        value = 3;
-    (void)ptr;
-    return static_cast<int>(std::clamp(value, 3L, 30L));
 }

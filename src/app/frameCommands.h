@@ -26,6 +26,28 @@ inline constexpr uint16_t recentFile0 = 51740; // to 51745
 // Edit
 inline constexpr uint16_t undo = 51697;
 inline constexpr uint16_t redo = 51688;
+inline constexpr uint16_t insert = 51703;
+inline constexpr uint16_t cut = 51689;
+inline constexpr uint16_t copy = 51690;
+inline constexpr uint16_t paste = 51691;
+inline constexpr uint16_t clear = 51716;
+inline constexpr uint16_t selectNone = 51692;
+inline constexpr uint16_t duplicate = 51758;
+inline constexpr uint16_t multiDupe = 51759;
+// Modes: the tool commands (tools/toolSet.h), and the toolbar's primitive popup
+inline constexpr uint16_t primitivePopup = 51786;
+// Operate
+inline constexpr uint16_t matrix = 51705;
+inline constexpr uint16_t scaleFlip = 51698;
+inline constexpr uint16_t flipX = 51793;
+inline constexpr uint16_t flipY = 51794;
+inline constexpr uint16_t flipZ = 51795;
+inline constexpr uint16_t csgSubtract = 51984;
+inline constexpr uint16_t csgIntersect = 51788;
+inline constexpr uint16_t hollow = 51725;
+inline constexpr uint16_t group = 202;
+inline constexpr uint16_t ungroup = 203;
+inline constexpr uint16_t properties = 51721;
 // View
 inline constexpr uint16_t zoomIn = 51774;
 inline constexpr uint16_t zoomOut = 51775;
@@ -144,7 +166,3 @@ struct viewFrameLayout {
     windowRect gridLarger;
 };
 viewFrameLayout layoutViewFrame(int w, int h, bool largeness, bool controlsShown);
-
-// The sides value of the tray's edit: a number clamped to 3..30 (text that is not a number gives
-// 3).
-int clampedSides(std::string_view text);

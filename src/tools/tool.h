@@ -109,8 +109,7 @@ class tool : public viewTool {
     // 34: after switching from `old`, the view is drawn again (not only its selection display).
     virtual bool needsRepaintAfter(const tool* old, const pos& view) const;
 
-    // Whether a drag of this tool is under way in `view` (a view that closes cancels it first).
-    virtual bool dragsIn(const pos& view) const;
+    bool dragsIn(const pos& view) const override;
 
     int picture() const { return bitmap; }
     const overlayShape& overlayShown() const { return overlay; }

@@ -29,3 +29,6 @@ void viewTool::insertEntityAtPixel(pos&, int, int, const entity&) {}
 bool viewTool::showsHandles() const {
     return false;
 }
+bool viewTool::dragsIn(const pos&) const {
+    return false;
+}

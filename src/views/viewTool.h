@@ -41,4 +41,7 @@ class viewTool {
     virtual void insertEntityAtPixel(pos& view, int x, int y, const entity& proto);
     // Brush centre markers are drawn.
     virtual bool showsHandles() const;
+    // A drag of this tool is under way in `view`: a view that closes, or whose window loses the
+    // mouse, cancels it first.
+    virtual bool dragsIn(const pos& view) const;
 };

@@ -22,9 +22,9 @@ TEST(FrameCommands, AcceleratorsFirstMatchAndExactModifiers) {
         {'Q', 0, 'q', 51766}, // centre and zoom, with or without Shift
         {'Q', S, 'Q', 51766},
         {'Q', C, 0, cmd::quarters},
-        {'H', C, 0, 51793}, // Ctrl+H, J and K all mirror along X
-        {'J', C, 0, 51793},
-        {'K', C, 0, 51793},
+        {'H', C, 0, 51793}, // Ctrl+H, J and K mirror along X, Y and Z as their items say
+        {'J', C, 0, 51794},
+        {'K', C, 0, 51795},
         {'G', 0, 'g', cmd::gridAndSnapToggle}, // the character g
         {'G', S, 'G', 0},                      // a capital G is not the character g
         {'G', C, 0, 51718},
@@ -104,13 +104,6 @@ TEST(FrameCommands, TrayAndViewBarLayout) {
     EXPECT_EQ(v.gridLarger, (windowRect{390, 280, 8, 18}));
     EXPECT_EQ(layoutViewFrame(400, 300, true, false).drawing, (windowRect{0, 0, 400, 300}));
     EXPECT_EQ(layoutViewFrame(400, 300, true, true).drawing.height, 271);
-}
-
-TEST(FrameCommands, SidesClamped) {
-    const std::pair<const char*, int> rows[] = {
-        {"6", 6}, {"2", 3}, {"31", 30}, {"-5", 3}, {"abc", 3}, {" 12", 12}, {"99999999999999", 30}};
-    for (const auto& [text, sides] : rows)
-        EXPECT_EQ(clampedSides(text), sides) << text;
 }
 
 } // namespace

@@ -37,5 +37,7 @@ commandTable::handler withView(mainFrame& frame,
 // The commands of each menu.
 void addFileCommands(mainFrame& frame, commandTable& table);
 void addEditCommands(mainFrame& frame, commandTable& table);
+void addModeCommands(mainFrame& frame, commandTable& table);
+void addOperateCommands(mainFrame& frame, commandTable& table);
 void addViewCommands(mainFrame& frame, commandTable& table);
 void addWindowCommands(mainFrame& frame, commandTable& table);

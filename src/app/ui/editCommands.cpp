@@ -1,17 +1,91 @@
-// The Edit menu: undo and redo.
+// The Edit menu: undo and redo, Insert, the clipboard commands, Select None, Duplicate and Multi
+// Dupe. A command that reaches the current tool first ends the tool's drag.
 
+#include "app/editorSession.h"
 #include "app/frameCommands.h"
 #include "app/ui/commandTable.h"
 #include "app/ui/mainFrame.h"
+#include "app/ui/mapWindow.h"
+#include "app/ui/matrixDialog.h"
 #include "document/mapEntity.h"
+#include "edit/selectionTransform.h"
+#include "platform/userPrompts.h"
+#include "tools/toolSet.h"
+#include "views/ui/mapView.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QKeyEvent>
+
+namespace {
+
+// The current tool, its drag ended in `view`.
+tool* cancelledTool(mainFrame& frame, pos& view) {
+    toolSet* tools = frame.getSession().tools();
+    if (!tools || !tools->current())
+        return nullptr;
+    tools->current()->cancel(view);
+    return tools->current();
+}
+
+// A clipboard command of the active view's tool.
+commandTable::handler toolCommandOf(mainFrame& frame, void (tool::*operation)(pos&)) {
+    return withView(frame, [&frame, operation](mapWindow& v, bool) {
+        if (tool* t = cancelledTool(frame, v.view()))
+            (t->*operation)(v.view());
+    });
+}
+
+// Undo and redo start from no selection, so no tool holds on to what the step takes away.
+commandTable::handler stepCommand(mainFrame& frame, bool undo) {
+    return withMap(frame, [&frame, undo](mapEntity& map, bool) {
+        pos* view = frame.viewFor(&map);
+        if (view)
+            if (tool* t = cancelledTool(frame, *view))
+                t->selectNone(*view);
+        if (undo ? map.undoStep() : map.redoStep())
+            frame.redrawViewsOf(&map);
+    });
+}
+
+} // namespace
 
 void addEditCommands(mainFrame& frame, commandTable& table) {
-    table.add(cmd::undo, withMap(frame, [&frame](mapEntity& map, bool) {
-                  if (map.undoStep())
-                      frame.redrawViewsOf(&map);
+    table.add(cmd::undo, stepCommand(frame, true));
+    table.add(cmd::redo, stepCommand(frame, false));
+    table.add(cmd::insert, withView(frame, [](mapWindow& v, bool) {
+                  // The view handles the Insert key itself: at the pointer, else its centre.
+                  QKeyEvent key(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
+                  QCoreApplication::sendEvent(v.surface(), &key);
               }));
-    table.add(cmd::redo, withMap(frame, [&frame](mapEntity& map, bool) {
-                  if (map.redoStep())
-                      frame.redrawViewsOf(&map);
+    table.add(cmd::cut, toolCommandOf(frame, &tool::cut));
+    table.add(cmd::copy, toolCommandOf(frame, &tool::copy));
+    table.add(cmd::paste, toolCommandOf(frame, &tool::paste));
+    table.add(cmd::clear, toolCommandOf(frame, &tool::deleteSelection));
+    table.add(cmd::selectNone, toolCommandOf(frame, &tool::selectNone));
+    table.add(cmd::duplicate, withMap(frame, [&frame](mapEntity& map, bool) {
+                  pos* view = frame.viewFor(&map);
+                  if (view)
+                      cancelledTool(frame, *view);
+                  const mapWindow* active = frame.activeView();
+                  const pos* grid = active ? &active->view() : view;
+                  duplicateCommand(map, static_cast<float>(grid ? grid->gridU() : 64));
               }));
+    table.add(
+        cmd::multiDupe, withMap(frame, [&frame](mapEntity& map, bool) {
+            toolSet* tools = frame.getSession().tools();
+            if (!tools || !tools->current() || !tools->current()->allowsMatrix())
+                return;
+            vec3 mins;
+            vec3 maxs;
+            if (!selectionBounds(map, mins, maxs)) {
+                prompts().messageBox("Cannot continued", "Select one or more brushes first",
+                                     promptButtons::ok, promptIcon::stop);
+                return;
+            }
+            matrixDialog dialog(
+                matrixDialog::purpose::duplicate, mins, maxs,
+                [&map](const matrix& m, bool follow) { return multiDupeCommand(map, m, follow); },
+                &frame);
+            dialog.exec();
+        }));
 }

@@ -2,7 +2,10 @@
 
 #include "app/frameCommands.h"
 #include "app/options.h"
+#include "app/ui/primitiveMenu.h"
 #include "document/mapEntity.h"
+#include "tools/toolSet.h"
+#include "tools/ui/toolArt.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -99,6 +102,39 @@ void frameMenus::buildMenuBar() {
     QMenu* edit = bar->addMenu("&Edit");
     addCommand(edit, cmd::undo, "&Undo\tCtrl+Z");
     addCommand(edit, cmd::redo, "&Redo\tCtrl+Shift+Z");
+    edit->addSeparator();
+    addCommand(edit, cmd::insert, "&Insert\tins");
+    addCommand(edit, cmd::cut, "Cu&t\tCtrl+X");
+    addCommand(edit, cmd::copy, "&Copy\tCtrl+C");
+    addCommand(edit, cmd::paste, "&Paste\tCtrl+V");
+    addCommand(edit, cmd::clear, "C&lear\tDel");
+    addCommand(edit, cmd::selectNone, "&Select None\tC");
+    edit->addSeparator();
+    addCommand(edit, cmd::duplicate, "&Duplicate\tCtrl+D");
+    addCommand(edit, cmd::multiDupe, "&Multi Dupe\tShift+Ctrl+D");
+
+    // The tools of later work (Lay path, Face edit, Touch up) come with their menu items.
+    QMenu* modes = bar->addMenu("&Modes");
+    addCommand(modes, toolCommand::entity, "&Entity\tCtrl+E");
+    addCommand(modes, toolCommand::brush, "&Brush\tCtrl+B");
+    addCommand(modes, toolCommand::brushHandles, "Brush &Handles\tCtrl+M");
+    modes->addSeparator();
+    addCommand(modes, toolCommand::selectPartial, "Select &partial");
+    addCommand(modes, toolCommand::selectFull, "&Select full");
+    addCommand(modes, toolCommand::selectMultipleEntities, "Select Multiple Entities");
+    modes->addSeparator();
+    addCommand(modes, toolCommand::next, "&Next\tTAB");
+
+    QMenu* operate = bar->addMenu("&Operate");
+    addCommand(operate, cmd::matrix, "&Matrix...");
+    addCommand(operate, cmd::scaleFlip, "S&cale/Flip...");
+    operate->addSeparator();
+    addCommand(operate, cmd::csgSubtract, "CSG &Subtraction\tS");
+    addCommand(operate, cmd::csgIntersect, "CSG &Intersection");
+    addCommand(operate, cmd::hollow, "H&ollow");
+    operate->addSeparator();
+    addCommand(operate, cmd::group, "&Group");
+    addCommand(operate, cmd::ungroup, "&Ungroup");
 
     QMenu* view = bar->addMenu("&View");
     QMenu* zoom = view->addMenu("&Zoom");
@@ -141,7 +177,7 @@ void frameMenus::buildMenuBar() {
     addCommand(window, cmd::newFrontView, "New X&Z(Front) View\tCtrl+Z");
     window->addSeparator();
     addCommand(window, cmd::about, "&About");
-    for (QMenu* m : {file, edit, view, window})
+    for (QMenu* m : {file, edit, modes, operate, view, window})
         QObject::connect(m, &QMenu::aboutToShow, &frame, [this] {
             if (aboutToShow)
                 aboutToShow();
@@ -151,6 +187,36 @@ void frameMenus::buildMenuBar() {
     newWindowMenu->addAction(actions[cmd::newTopView]);
     newWindowMenu->addAction(actions[cmd::newSideView]);
     newWindowMenu->addAction(actions[cmd::newFrontView]);
+    primitives = new primitiveMenu([this](uint16_t id) { dispatch(id, false); }, &frame);
+    buildBrushMenu();
+}
+
+void frameMenus::buildBrushMenu() {
+    // Its items carry their ids; the tool that opens it sends the chosen one to the frame. They
+    // are not the menu bar's items, so the bar's items stay the ones `action` answers.
+    brushMenu = new QMenu(&frame);
+    brushMenu->setObjectName("1011");
+    auto item = [this](uint16_t id, const char* caption) {
+        QAction* a = brushMenu->addAction(QString::fromUtf8(caption));
+        a->setData(id);
+        return a;
+    };
+    item(cmd::flipX, "Flip &X\tCtrl+H");
+    item(cmd::flipY, "Flip &Y\tCtrl+J");
+    item(cmd::flipZ, "Flip &Z\tCtrl+K");
+    brushMenu->addSeparator();
+    item(cmd::cut, "Cu&t\tCtrl+X");
+    item(cmd::copy, "&Copy\tCtrl+C");
+    item(cmd::paste, "&Paste\tCtrl+V");
+    item(cmd::duplicate, "&Dupe\tCtrl+D");
+    brushMenu->addSeparator();
+    item(cmd::group, "&Group");
+    item(cmd::ungroup, "&Ungroup");
+    item(cmd::csgSubtract, "&Subtract\tS");
+    brushMenu->addSeparator();
+    item(cmd::centreAndZoom, "Center and &Zoom\tQ");
+    // The properties window comes with the organising tools.
+    item(cmd::properties, "P&roperties\tAlt+Enter")->setEnabled(false);
 }
 
 void frameMenus::buildToolbar() {
@@ -169,6 +235,20 @@ void frameMenus::buildToolbar() {
     };
     button(cmd::fileOpen, "O", QColor(70, 110, 170));
     button(cmd::fileSave, "S", QColor(70, 110, 170));
+    tools->addSeparator();
+    QAction* primitive = tools->addAction(
+        QIcon(toolPicturePixmap(toolPicture::createCube).scaled(24, 24)), QString());
+    primitive->setToolTip(QString::fromUtf8(toolTipText(cmd::primitivePopup).data()));
+    primitive->setData(cmd::primitivePopup);
+    QObject::connect(primitive, &QAction::triggered, &frame,
+                     [this] { dispatch(cmd::primitivePopup, shiftHeld()); });
+    tools->addSeparator();
+    button(cmd::group, "G", QColor(150, 110, 60));
+    button(cmd::ungroup, "SG", QColor(150, 110, 60));
+    button(cmd::scaleFlip, "SF", QColor(150, 110, 60));
+    button(cmd::multiDupe, "MD", QColor(150, 110, 60));
+    tools->addSeparator();
+    button(cmd::csgSubtract, "-", QColor(170, 60, 60));
     tools->addSeparator();
     button(cmd::mapModePopup, "2D", QColor(90, 140, 80));
     tools->addSeparator();

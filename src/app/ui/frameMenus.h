@@ -34,6 +34,9 @@ class frameMenus {
     // Toolbar popups: the 2D map modes (1005) and the new windows (1007).
     QMenu* mapModePopup() const { return mapModeMenu; }
     QMenu* newWindowPopup() const { return newWindowMenu; }
+    // The primitive popup of the toolbar and the 2D view's context menu (1011).
+    QMenu* primitivePopup() const { return primitives; }
+    QMenu* brushPopup() const { return brushMenu; }
 
     // Check marks and greyed items for the active map (none) and the active 2D view's map mode
     // (-1 without an active 2D view); the recent files from the options.
@@ -43,6 +46,7 @@ class frameMenus {
   private:
     void buildMenuBar();
     void buildToolbar();
+    void buildBrushMenu();
 
     QMainWindow& frame;
     dispatcher dispatch;
@@ -51,6 +55,8 @@ class frameMenus {
     QToolBar* tools = nullptr;
     QMenu* mapModeMenu = nullptr;
     QMenu* newWindowMenu = nullptr;
+    QMenu* primitives = nullptr;
+    QMenu* brushMenu = nullptr;
 };
 
 // The editor's icon: a brush in three views, drawn rather than shipped as artwork.

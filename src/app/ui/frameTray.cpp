@@ -6,6 +6,8 @@
 #include "document/mapEntity.h"
 
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QStandardItemModel>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -40,13 +42,12 @@ frameTray::frameTray(options& opts, QWidget* parent) : QWidget(parent), opts(opt
     connect(layerCombo, &QComboBox::activated, this, [this](int index) { chooseLayer(index); });
     toolCombo = new QComboBox(this);
     toolCombo->setObjectName("404");
-    for (std::string_view caption : toolCaptions())
-        toolCombo->addItem(
-            QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
-    toolCombo->setCurrentIndex(1);
-    // The editing tools arrive with their own work; the selector shows the
-    // start-up tool.
-    toolCombo->setEnabled(false);
+    toolCombo->setIconSize(QSize(16, 16));
+    // Only a choice of the user's switches tools; the frame showing the current tool does not.
+    connect(toolCombo, &QComboBox::activated, this, [this](int index) {
+        if (onToolChosen)
+            onToolChosen(index);
+    });
     sidesLabel = new QLabel("Sides:", this);
     sidesEdit = new QLineEdit("6", this);
     sidesEdit->setObjectName("401");
@@ -87,8 +88,39 @@ int frameTray::traySize() const {
     return opts.rightTraySize;
 }
 
+void frameTray::setTools(const std::vector<std::tuple<QString, QPixmap, bool>>& entries) {
+    toolCombo->clear();
+    for (const auto& [caption, picture, available] : entries) {
+        toolCombo->addItem(QIcon(picture), caption);
+        // The tools of later work are listed, greyed.
+        if (!available)
+            if (auto* model = qobject_cast<QStandardItemModel*>(toolCombo->model()))
+                model->item(toolCombo->count() - 1)->setEnabled(false);
+    }
+}
+
+void frameTray::showTool(int index, const QPixmap& picture) {
+    toolCombo->setCurrentIndex(0);
+    toolCombo->setCurrentIndex(index);
+    const bool hadPicture = !toolPicture.isNull();
+    toolPicture = picture;
+    if (hadPicture != !toolPicture.isNull())
+        layoutTray();
+    update();
+}
+
+void frameTray::paintEvent(QPaintEvent*) {
+    if (toolPicture.isNull())
+        return;
+    // The current tool's picture, left of the tool selector.
+    const frameLayout l = layoutFrame(width(), height(), 0, traySize(), opts.largeness != 0, true);
+    QPainter p(this);
+    p.drawPixmap(l.toolCombo.x - 20, 50, toolPicture);
+}
+
 void frameTray::layoutTray() {
-    const frameLayout l = layoutFrame(width(), height(), 0, traySize(), opts.largeness != 0, false);
+    const frameLayout l =
+        layoutFrame(width(), height(), 0, traySize(), opts.largeness != 0, !toolPicture.isNull());
     auto place = [](QWidget* widget, const windowRect& r) {
         if (widget)
             widget->setGeometry(r.x, r.y, std::max(r.width, 0), std::max(r.height, 0));

@@ -4,10 +4,13 @@
 // modified marker and the template list), laid out by the frame's layout table, with the border
 // between them that the mouse drags to change the tray's width.
 
+#include <QtGui/QPixmap>
 #include <QtWidgets/QWidget>
 
 #include <cstdint>
 #include <functional>
+#include <tuple>
+#include <vector>
 
 class mapEntity;
 class options;
@@ -41,8 +44,16 @@ class frameTray : public QWidget {
 
     // The map whose current layer the layer selector changes (the frame's active map).
     std::function<mapEntity*()> activeMap;
+    // A tool chosen in the tool selector (by the user only: showTool does not call it).
+    std::function<void(int index)> onToolChosen;
+
+    // The tool selector's entries: caption, picture and whether it can be chosen, in list order.
+    void setTools(const std::vector<std::tuple<QString, QPixmap, bool>>& entries);
+    // The current tool: the selector shows it and its picture is drawn beside it.
+    void showTool(int index, const QPixmap& picture);
 
   protected:
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -63,4 +74,5 @@ class frameTray : public QWidget {
     QLabel* modifiedMarker = nullptr;
     QListWidget* templateList = nullptr;
     QPushButton* backToMap = nullptr;
+    QPixmap toolPicture;
 };

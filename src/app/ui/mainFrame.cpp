@@ -4,11 +4,14 @@
 #include "app/frameCommands.h"
 #include "app/ui/frameDialogs.h"
 #include "app/ui/frameMenus.h"
+#include "app/ui/frameToolHost.h"
 #include "app/ui/frameTray.h"
 #include "app/ui/mapChild.h"
 #include "app/ui/mapWindow.h"
 #include "platform/qt/qtFileDialogs.h"
 #include "platform/qt/qtKeyMap.h"
+#include "tools/toolSet.h"
+#include "tools/ui/toolArt.h"
 #include "views/pos.h"
 #include "views/ui/mapView.h"
 #include "views/viewList.h"
@@ -71,6 +74,8 @@ mainFrame::mainFrame(editorSession& session) : session(session) {
             this->session.viewState().views().activate(&view->view());
             if (view->surface())
                 view->surface()->setFocus();
+            if (toolSet* tools = this->session.tools(); tools && tools->current())
+                tools->current()->viewActivated(view->view());
         }
         refreshTray();
         refreshTrayLists();
@@ -82,8 +87,23 @@ mainFrame::mainFrame(editorSession& session) : session(session) {
         *this, [this](uint16_t id, bool shift) { command(id, shift); },
         [this] { updateMenuStates(); });
     menuSet->toolbar()->setVisible(session.getOptions().showToolbar != 0);
+    toolSide = std::make_unique<frameToolHost>(*this);
+    std::vector<std::tuple<QString, QPixmap, bool>> toolEntries;
+    session.startTools(*toolSide);
+    for (int i = 0; i < TOOL_COUNT; ++i)
+        toolEntries.emplace_back(QString::fromStdString(session.tools()->at(i).caption()),
+                                 toolPicturePixmap(session.tools()->at(i).picture()),
+                                 session.tools()->available(i));
+    tray->setTools(toolEntries);
+    showTool(session.tools()->indexOf(session.tools()->current()));
+    tray->onToolChosen = [this](int index) {
+        mapWindow* active = activeView();
+        this->session.tools()->choose(index, active ? &active->view() : nullptr);
+    };
     addFileCommands(*this, handlers);
     addEditCommands(*this, handlers);
+    addModeCommands(*this, handlers);
+    addOperateCommands(*this, handlers);
     addViewCommands(*this, handlers);
     addWindowCommands(*this, handlers);
     qApp->installEventFilter(this);
@@ -92,6 +112,9 @@ mainFrame::mainFrame(editorSession& session) : session(session) {
 
 mainFrame::~mainFrame() {
     qApp->removeEventFilter(this);
+    // The tools act through this frame: none is current once it goes.
+    if (toolSet* tools = session.tools())
+        tools->stop();
     // Windows go before the documents they show.
     for (QMdiSubWindow* w : mdiArea->subWindowList())
         if (auto* view = qobject_cast<mapWindow*>(w))
@@ -183,6 +206,20 @@ mapEntity* mainFrame::activeMap() const {
 
 mapWindow* mainFrame::activeView() const {
     return qobject_cast<mapWindow*>(mdiArea->activeSubWindow());
+}
+
+::pos* mainFrame::viewFor(const mapEntity* document) const {
+    if (mapWindow* active = activeView(); active && active->map() == document)
+        return &active->view();
+    const std::vector<mapWindow*> views = viewsOf(document);
+    return views.empty() ? nullptr : &views.front()->view();
+}
+
+void mainFrame::showTool(int index) {
+    toolSet* tools = session.tools();
+    if (!tools || index < 0)
+        return;
+    tray->showTool(index, toolPicturePixmap(tools->at(index).picture()));
 }
 
 std::vector<mapWindow*> mainFrame::viewsOf(const mapEntity* document) const {

@@ -19,6 +19,8 @@
 
 class editorSession;
 class fileDialogs;
+class frameToolHost;
+class pos;
 class frameMenus;
 class frameTray;
 class mapEntity;
@@ -54,6 +56,9 @@ class mainFrame : public QMainWindow {
     // The map of the active MDI child (any window that belongs to a map), or none.
     mapEntity* activeMap() const;
     mapWindow* activeView() const;
+    // The 2D view a command on the map acts in: the active view when it shows the map, else the
+    // map's first view; none without one.
+    ::pos* viewFor(const mapEntity* document) const;
     std::vector<mapWindow*> viewsOf(const mapEntity* document) const;
     QMdiArea* mdi() const { return mdiArea; }
     editorSession& getSession() const { return session; }
@@ -81,6 +86,9 @@ class mainFrame : public QMainWindow {
     // The tips at start-up when the options ask for them.
     void showTipsIfWanted();
 
+    // The current tool changed: the tray's selector and picture show tool `index`.
+    void showTool(int index);
+
   protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -97,6 +105,7 @@ class mainFrame : public QMainWindow {
     std::unique_ptr<fileDialogs> ownFileDialogs;
     fileDialogs* fileChooser = nullptr;
     std::unique_ptr<frameMenus> menuSet;
+    std::unique_ptr<frameToolHost> toolSide;
     frameTray* tray = nullptr;
     QMdiArea* mdiArea = nullptr;
 };

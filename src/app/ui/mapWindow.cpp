@@ -3,8 +3,10 @@
 #include "app/editorSession.h"
 #include "app/frameCommands.h"
 #include "app/ui/mainFrame.h"
+#include "document/entityClass.h"
 #include "document/mapEntity.h"
 #include "platform/userPrompts.h"
+#include "tools/toolSet.h"
 #include "views/pos.h"
 #include "views/ui/mapView.h"
 #include "views/viewList.h"
@@ -151,8 +153,17 @@ bool mapWindow::command(uint16_t id, bool shift) {
         drawing->gridLarger(shift);
         return true;
     default:
-        return false;
+        break;
     }
+    // The class menu's items: the current tool gives the selection that class.
+    toolSet* tools = frame.getSession().tools();
+    if (id >= CLASS_MENU_FIRST_ID && tools && tools->current() && document &&
+        id - CLASS_MENU_FIRST_ID < static_cast<int>(classListOf(*document).count())) {
+        tools->current()->cancel(*record);
+        tools->current()->classChosen(*record, id - CLASS_MENU_FIRST_ID);
+        return true;
+    }
+    return false;
 }
 
 void mapWindow::setControlsShown(bool shown) {

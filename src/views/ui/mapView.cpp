@@ -44,6 +44,9 @@ mapView::mapView(viewContext& context, ::pos& view, QWidget* parent)
 }
 
 mapView::~mapView() {
+    // A drag in this view ends with it: nothing of it is applied.
+    if (toolReady() && tool()->dragsIn(record))
+        tool()->cancel(record);
     if (record.window == this)
         record.window = nullptr;
 }
@@ -512,4 +515,12 @@ void mapView::mouseMoveEvent(QMouseEvent* event) {
     showCoords(text);
     if (!shared.ignoreNextButtonUp() && toolReady())
         tool()->mouseMove(record, p.x(), p.y(), heldOf(event->buttons()), spaceHeld);
+}
+
+bool mapView::event(QEvent* event) {
+    // The window lost the keyboard and the mouse to another window while a button was held: the
+    // button-up will never come here, so the drag is given up.
+    if (event->type() == QEvent::WindowDeactivate && toolReady() && tool()->dragsIn(record))
+        tool()->cancel(record);
+    return QAbstractScrollArea::event(event);
 }

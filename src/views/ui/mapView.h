@@ -108,6 +108,7 @@ class mapView : public QAbstractScrollArea, public posWindow {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
 
   private:
     void renderMap();

@@ -1,0 +1,92 @@
+// The Operate menu and the context menu's own commands: Matrix, Scale/Flip, the flips, CSG,
+// Hollow, Group and Ungroup. Each ends the current tool's drag before it acts.
+
+#include "app/editorSession.h"
+#include "app/frameCommands.h"
+#include "app/ui/commandTable.h"
+#include "app/ui/mainFrame.h"
+#include "app/ui/mapWindow.h"
+#include "app/ui/matrixDialog.h"
+#include "app/ui/scaleDialog.h"
+#include "document/mapEntity.h"
+#include "edit/selectionTransform.h"
+#include "platform/userPrompts.h"
+#include "tools/toolSet.h"
+
+namespace {
+
+tool* currentTool(mainFrame& frame) {
+    toolSet* tools = frame.getSession().tools();
+    return tools ? tools->current() : nullptr;
+}
+
+tool* cancelledTool(mainFrame& frame, pos& view) {
+    if (tool* t = currentTool(frame))
+        t->cancel(view);
+    return currentTool(frame);
+}
+
+// An operation of the current tool in the active view.
+commandTable::handler ofTool(mainFrame& frame, void (tool::*operation)(pos&)) {
+    return withView(frame, [&frame, operation](mapWindow& v, bool) {
+        if (tool* t = cancelledTool(frame, v.view()))
+            (t->*operation)(v.view());
+    });
+}
+
+// Group and Ungroup act on the map's first 2D view (the camera asks them too).
+commandTable::handler onFirstView(mainFrame& frame, void (tool::*operation)(pos&)) {
+    return withMap(frame, [&frame, operation](mapEntity& map, bool) {
+        pos* view = frame.viewFor(&map);
+        if (!view)
+            return;
+        if (tool* t = cancelledTool(frame, *view))
+            (t->*operation)(*view);
+    });
+}
+
+} // namespace
+
+void addOperateCommands(mainFrame& frame, commandTable& table) {
+    table.add(cmd::matrix, withMap(frame, [&frame](mapEntity& map, bool) {
+                  const tool* t = currentTool(frame);
+                  if (!t || !t->allowsMatrix())
+                      return;
+                  vec3 mins;
+                  vec3 maxs;
+                  if (!selectionBounds(map, mins, maxs)) {
+                      prompts().messageBox("Cannot continued", "Select one or more brushes first",
+                                           promptButtons::ok, promptIcon::stop);
+                      return;
+                  }
+                  matrixDialog dialog(
+                      matrixDialog::purpose::operate, mins, maxs,
+                      [&map](const matrix& m, bool) { return operateOnSelection(map, m); }, &frame);
+                  dialog.exec();
+              }));
+    table.add(cmd::scaleFlip, withMap(frame, [&frame](mapEntity& map, bool) {
+                  const tool* t = currentTool(frame);
+                  if (!t || !t->allowsMatrix() || map.selectionCount() == 0)
+                      return;
+                  if (pos* view = frame.viewFor(&map))
+                      cancelledTool(frame, *view);
+                  scaleDialog dialog(
+                      [&map](const vec3& factors, anchorKind anchor) {
+                          return scaleSelectionAbout(map, factors, anchor);
+                      },
+                      &frame);
+                  dialog.exec();
+              }));
+    const uint16_t flips[3] = {cmd::flipX, cmd::flipY, cmd::flipZ};
+    for (int axis = 0; axis < 3; ++axis)
+        table.add(flips[axis], withMap(frame, [&frame, axis](mapEntity& map, bool) {
+                      if (pos* view = frame.viewFor(&map))
+                          cancelledTool(frame, *view);
+                      flipSelection(map, axis);
+                  }));
+    table.add(cmd::csgSubtract, ofTool(frame, &tool::csgSubtract));
+    table.add(cmd::csgIntersect, ofTool(frame, &tool::csgIntersect));
+    table.add(cmd::hollow, ofTool(frame, &tool::hollow));
+    table.add(cmd::group, onFirstView(frame, &tool::group));
+    table.add(cmd::ungroup, onFirstView(frame, &tool::ungroup));
+}

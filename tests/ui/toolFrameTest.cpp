@@ -1,0 +1,179 @@
+// The tools in the editor's frame: the tool selector, the keys and menus that choose tools and
+// reach them, and a view that draws only its selection again after a click.
+
+#include "app/editorSession.h"
+#include "app/frameCommands.h"
+#include "app/ui/mainFrame.h"
+#include "app/ui/mapWindow.h"
+#include "document/entityClass.h"
+#include "document/mapEntity.h"
+#include "platform/settingsStore.h"
+#include "support/editFixtures.h"
+#include "support/fakePrompts.h"
+#include "tools/toolSet.h"
+#include "ui/qtTestApp.h"
+#include "views/pos.h"
+#include "views/ui/mapView.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QStandardItemModel>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QMdiArea>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+struct toolFrame : ::testing::Test {
+    toolFrame() { qtTestApp(); }
+    void SetUp() override {
+        session.getResources().useEmptyDefaults();
+        frame = std::make_unique<mainFrame>(session);
+        frame->resize(1200, 800);
+        frame->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        frame.reset();
+        std::filesystem::remove_all(dir);
+    }
+    // A map of one brush (0 0 0 - 64 64 64) in its three views, the top view active.
+    mapEntity* openBrush() {
+        std::filesystem::create_directories(dir);
+        const std::string path = (dir / "one.map").string();
+        std::ofstream(path) << worldspawnText(cuboidText(0, 0, 0, 64, 64, 64));
+        mapEntity* map = frame->openMap(path);
+        top = frame->viewsOf(map)[0];
+        frame->mdi()->setActiveSubWindow(top);
+        QApplication::processEvents();
+        return map;
+    }
+    toolSet& tools() { return *session.tools(); }
+    int current() { return tools().indexOf(tools().current()); }
+    void key(QWidget* to, int k, Qt::KeyboardModifiers mods, const QString& text = {}) {
+        QKeyEvent press(QEvent::KeyPress, k, mods, text);
+        QApplication::sendEvent(to, &press);
+        // The application takes the modifiers held from the key events: let go of them.
+        QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, text);
+        QApplication::sendEvent(to, &release);
+    }
+    void mouse(QEvent::Type type, QPoint at, Qt::MouseButton b, Qt::MouseButtons held) {
+        QMouseEvent e(type, at, top->surface()->viewport()->mapToGlobal(at), b, held,
+                      Qt::NoModifier);
+        QApplication::sendEvent(top->surface()->viewport(), &e);
+    }
+    QPoint pixel(float u, float v) const {
+        return {top->view().screenU(u), top->view().screenV(v)};
+    }
+
+    fakePrompts prompts;
+    memorySettingsStore store;
+    editorSession session{store};
+    std::unique_ptr<mainFrame> frame;
+    mapWindow* top = nullptr;
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("cindral-tools-" + std::to_string(getpid()));
+};
+
+} // namespace
+
+TEST_F(toolFrame, theToolSelectorListsEveryToolGreysTheLaterOnesAndFollowsTheCurrent) {
+    auto* combo = static_cast<QComboBox*>(frame->trayWidget(cmd::toolCombo));
+    ASSERT_TRUE(combo->isEnabled());
+    ASSERT_EQ(combo->count(), TOOL_COUNT);
+    auto* model = static_cast<QStandardItemModel*>(combo->model());
+    for (int i = 0; i < TOOL_COUNT; ++i) {
+        EXPECT_EQ(combo->itemText(i).toStdString(), toolCaption(i));
+        EXPECT_FALSE(combo->itemIcon(i).isNull()) << i;
+        EXPECT_EQ(model->item(i)->isEnabled(), tools().available(i)) << i;
+    }
+    EXPECT_EQ(combo->currentIndex(), 1);
+    emit combo->activated(0);
+    EXPECT_EQ(current(), 0);
+    frame->command(toolCommand::brushHandles);
+    EXPECT_EQ(combo->currentIndex(), static_cast<int>(toolIndex::handleTool));
+}
+
+TEST_F(toolFrame, keysChooseToolsAndReachTheToolOfTheActiveView) {
+    mapEntity* map = openBrush();
+    QWidget* surface = top->surface();
+    key(surface, Qt::Key_1, Qt::AltModifier);
+    EXPECT_EQ(current(), static_cast<int>(toolIndex::createCube));
+    key(surface, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_EQ(current(), 1);
+    key(surface, Qt::Key_Tab, Qt::NoModifier);
+    EXPECT_EQ(current(), 0);
+    key(surface, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(current(), 1);
+
+    // Ctrl+C, Ctrl+V, Delete, Ctrl+Z: one step each, undo starting from no selection.
+    map->selectOnly(map->getEntityList().first()->getEntityList().first());
+    key(surface, Qt::Key_C, Qt::ControlModifier);
+    key(surface, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(map->getEntityList().first()->getEntityList().count(), 2u);
+    key(surface, Qt::Key_Delete, Qt::NoModifier);
+    EXPECT_EQ(map->getEntityList().first()->getEntityList().count(), 1u);
+    map->selectOnly(map->getEntityList().first()->getEntityList().first());
+    key(surface, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(map->selectionCount(), 0u);
+    EXPECT_EQ(map->getEntityList().first()->getEntityList().count(), 2u);
+
+    // Plain S subtracts; Shift+S still zooms.
+    const float scale = top->view().scaleU;
+    key(surface, Qt::Key_S, Qt::ShiftModifier, "S");
+    EXPECT_EQ(top->view().scaleU, scale / 2);
+    map->selectOnly(map->getEntityList().first()->getEntityList().last());
+    const std::size_t steps = map->getUndo().stepCount();
+    key(surface, Qt::Key_S, Qt::NoModifier, "s");
+    EXPECT_EQ(top->view().scaleU, scale / 2);
+    EXPECT_EQ(map->getUndo().stepCount(), steps + 1);
+
+    // Ctrl+J flips along Y, as its item says.
+    map->selectOnly(map->getEntityList().first()->getEntityList().first());
+    key(surface, Qt::Key_J, Qt::ControlModifier);
+    EXPECT_EQ(map->getUndo().stepCount(), steps + 2);
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(toolFrame, aClickDrawsOnlyTheSelectionAndADragRecordsOneStep) {
+    mapEntity* map = openBrush();
+    top->surface()->zoomToMap();
+    top->surface()->viewport()->repaint();
+    const int maps = top->surface()->mapDrawCount();
+    const int selections = top->surface()->selectionDrawCount();
+    const QPoint at = pixel(32, 32);
+    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    top->surface()->viewport()->repaint();
+    ASSERT_EQ(map->selectionCount(), 1u);
+    EXPECT_EQ(top->surface()->mapDrawCount(), maps);
+    EXPECT_EQ(top->surface()->selectionDrawCount(), selections + 1);
+
+    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, pixel(64, 64), Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, pixel(96, 96), Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, pixel(96, 96), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(map->getUndo().stepCount(), 1u);
+    EXPECT_TRUE(map->isModified());
+    top->surface()->viewport()->repaint();
+    EXPECT_EQ(top->surface()->mapDrawCount(), maps + 1); // the map changed
+}
+
+TEST_F(toolFrame, aClassCommandGivesTheSelectionThatClass) {
+    mapEntity* map = openBrush();
+    entity* brush = map->getEntityList().first()->getEntityList().first();
+    map->selectOnly(brush);
+    const entityClassList& classes = *map->getClassList();
+    int unknown = -1;
+    for (std::size_t i = 0; i < classes.count(); ++i)
+        if (classes.getClasses().itemAt(i)->getName() == "unknown")
+            unknown = static_cast<int>(i);
+    ASSERT_GE(unknown, 0);
+    frame->command(static_cast<uint16_t>(CLASS_MENU_FIRST_ID + unknown));
+    EXPECT_EQ(*map->selectionItem(0)->getKey("classname"), "unknown");
+    EXPECT_EQ(map->getUndo().stepCount(), 1u);
+}
