@@ -23,6 +23,10 @@ void usage(std::ostream& err) {
            "  compile MAP [--no-game] [--log FILE] [--qc FILE] [--wad FILE]\n"
            "      qbsp, light, vis and the game on the map with the compile settings;\n"
            "      status 1 when any stage that ran failed\n"
+           "  tree FILE [--qc FILE] [--wad FILE]\n"
+           "      one line per entity in tree order, indented by depth: classname, the quoted\n"
+           "      \"XMPentityname\", its own face count, then \"box\" and its own bounds or\n"
+           "      \"origin\" and its origin, in whole units\n"
            "  render MAP --view top|side|front [--size WxH] [--mode N] --out FILE.png\n"
            "      one 2D view of the map zoomed to fit, drawn as the editor draws it\n";
 }
@@ -53,6 +57,8 @@ int runTool(const toolArgs& args, std::ostream& out, std::ostream& err, toolComm
         return runWad(rest, out, err);
     if (command == "compile")
         return runCompile(rest, out, err);
+    if (command == "tree")
+        return runTree(rest, out, err);
     if (command == "render") {
         if (render)
             return render(rest, out, err);

@@ -15,6 +15,25 @@ namespace {
 constexpr float BAND_DEPTH = 10000;
 // Faces seen edge-on have no outline in the view.
 constexpr float EDGE_ON = 0.0001f;
+// How many children ahead a walk asks the memory for.
+constexpr std::size_t PREFETCH_AHEAD = 8;
+
+// The children of `e` in order. A layer holds thousands of entities scattered in memory: asking
+// for the ones a few places ahead lets their data arrive while this one is tested. `visit`
+// answers false to stop.
+template <typename visitFn> void forChildren(entity& e, visitFn&& visit) {
+    const linkedList<entity>& children = e.getEntityList();
+    const std::size_t count = children.count();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + PREFETCH_AHEAD < count) {
+            const entity* ahead = children.itemAt(i + PREFETCH_AHEAD);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(&ahead->getBrush());
+        }
+        if (!visit(*children.itemAt(i)))
+            return;
+    }
+}
 
 const entityClass& classOf(const entity& e) {
     return e.getClass() ? *e.getClass() : *defaultClassList().getDefaultClass();
@@ -218,8 +237,10 @@ void collect(entity& e, const pos& view, const band& b, bandRule rule, bool with
         return;
     const entityClass& cls = classOf(e);
     if (!cls.isClosedGroup(e)) {
-        for (entity* child : e.getEntityList())
-            collect(*child, view, b, rule, withPoints, out);
+        forChildren(e, [&](entity& child) {
+            collect(child, view, b, rule, withPoints, out);
+            return true;
+        });
         return;
     }
     const bool pointInside =
@@ -251,10 +272,12 @@ entity* pickPoint(entity& e, int x, int y, const pos& view) {
         return nullptr;
     if (boxContainsPixel(e, classOf(e), x, y, view))
         return &e;
-    for (entity* child : e.getEntityList())
-        if (entity* hit = pickPoint(*child, x, y, view))
-            return hit;
-    return nullptr;
+    entity* hit = nullptr;
+    forChildren(e, [&](entity& child) {
+        hit = pickPoint(child, x, y, view);
+        return hit == nullptr;
+    });
+    return hit;
 }
 
 bool insideOutline(const std::vector<outlinePoint>& outline, int32_t u, int32_t v) {
@@ -274,40 +297,47 @@ bool insideOutline(const std::vector<outlinePoint>& outline, int32_t u, int32_t 
 }
 
 entity* pickBrush(entity& e, int32_t u, int32_t v, const pos& view, const brushPick& limits) {
-    if (!isSelectable(e))
-        return nullptr;
     const int du = view.orienu;
     const int dv = view.orienv;
     const int d = view.depthAxis();
     const brush& b = e.getBrush();
-    if (b.getNumFaces() > 0) {
-        const float fu = static_cast<float>(u);
-        const float fv = static_cast<float>(v);
-        bool candidate = b.mins[du] <= fu && fu <= b.maxs[du] && b.mins[dv] <= fv &&
-                         fv <= b.maxs[dv] && static_cast<float>(limits.depthMin) < b.maxs[d] &&
-                         b.maxs[d] < static_cast<float>(limits.depthMax);
-        if (candidate && limits.smart)
-            candidate = b.maxs[du] - b.mins[du] < static_cast<float>(limits.extentU) &&
-                        b.maxs[dv] - b.mins[dv] < static_cast<float>(limits.extentV);
-        if (candidate && brushContains(e, u, v, view))
-            return &e;
-    }
+    const float fu = static_cast<float>(u);
+    const float fv = static_cast<float>(v);
+    bool candidate = b.getNumFaces() > 0 && b.mins[du] <= fu && fu <= b.maxs[du] &&
+                     b.mins[dv] <= fv && fv <= b.maxs[dv] &&
+                     static_cast<float>(limits.depthMin) < b.maxs[d] &&
+                     b.maxs[d] < static_cast<float>(limits.depthMax);
+    // Most of a map is brushes away from the pointer: they are passed over without asking their
+    // class anything.
+    if (!candidate && e.getEntityList().empty())
+        return nullptr;
+    if (!isSelectable(e))
+        return nullptr;
+    if (candidate && limits.smart)
+        candidate = b.maxs[du] - b.mins[du] < static_cast<float>(limits.extentU) &&
+                    b.maxs[dv] - b.mins[dv] < static_cast<float>(limits.extentV);
+    if (candidate && brushContains(e, u, v, view))
+        return &e;
     const bool asOne = classOf(e).isClosedGroup(e);
     entity* best = nullptr;
     brushPick below = limits;
-    for (entity* child : e.getEntityList()) {
-        entity* hit = pickBrush(*child, u, v, view, below);
+    entity* group = nullptr;
+    forChildren(e, [&](entity& child) {
+        entity* hit = pickBrush(child, u, v, view, below);
         if (!hit)
-            continue;
-        if (asOne)
-            return &e;
+            return true;
+        if (asOne) {
+            group = &e;
+            return false;
+        }
         const float top = subtreeTop(*hit, d);
         if (top > static_cast<float>(below.depthMin)) {
             best = hit;
             below.depthMin = truncated(top);
         }
-    }
-    return best;
+        return true;
+    });
+    return group ? group : best;
 }
 
 void collectInBand(entity& root, const pos& view, const band& area, bandRule rule, bool withPoints,
