@@ -150,8 +150,30 @@ void mainFrame::createMapWindows(mapEntity* document) {
         w->initialPlacement();
     }
     updateMapTitles(document);
+    followDocument(document);
     refreshTray();
     refreshTrayLists();
+}
+
+void mainFrame::followDocument(mapEntity* document) {
+    if (!document || documentEvents.count(document))
+        return;
+    documentEvents[document] = document->subscribe([this, document](const documentChange& c) {
+        if (c.closing()) {
+            // The map is going: its subscription goes after this notification.
+            QMetaObject::invokeMethod(
+                this, [this, document] { documentEvents.erase(document); }, Qt::QueuedConnection);
+            return;
+        }
+        // The worldspawn's "message" names the views.
+        if (c.entitiesChanged())
+            updateMapTitles(document);
+        if (document != activeMap())
+            return;
+        refreshTray();
+        if (c.layers || c.currentLayer || c.entitiesChanged())
+            refreshTrayLists();
+    });
 }
 
 mapWindow* mainFrame::newView(mapEntity* document, int horizontal, int vertical) {
@@ -172,6 +194,7 @@ void mainFrame::closeMapDocument(mapEntity* document) {
     modeless.closeWindowsOf(document);
     for (mapWindow* w : viewsOf(document))
         w->closeWithoutAsking();
+    documentEvents.erase(document);
     session.closeDocument(document);
     refreshTray();
     refreshTrayLists();

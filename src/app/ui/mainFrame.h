@@ -7,11 +7,13 @@
 
 #include "app/ui/commandTable.h"
 #include "app/ui/dialogList.h"
+#include "document/mapEntity.h"
 
 #include <QtWidgets/QMainWindow>
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,6 +90,9 @@ class mainFrame : public QMainWindow {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Follows a map's notifications (tray, titles) while it is open.
+    void followDocument(mapEntity* document);
+    std::map<mapEntity*, documentSubscription> documentEvents;
     void updateMenuStates();
 
     editorSession& session;

@@ -105,7 +105,6 @@ mapWindow::mapWindow(mainFrame& frame, mapEntity* document, int horizontal, int 
     drawing->controlsShown = [this] { return barShown; };
     drawing->frameSize = [this] { return std::pair<int, int>(client->width(), client->height()); };
     drawing->onCommand = [this](uint16_t id) { this->frame.command(id, false); };
-    drawing->onMapChanged = [this] { this->frame.refreshTray(); };
     resize(400, 300);
     layoutBar();
 }
