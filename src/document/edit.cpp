@@ -385,6 +385,15 @@ void mapEntity::selectionChanged() {
     announce(change);
 }
 
+void mapEntity::chooseCurrentLayer(entity* layer) {
+    if (layer == getCurrentLayer() || (layer && !isInSubtree(layer)))
+        return;
+    setCurrentLayer(layer);
+    documentChange change;
+    change.currentLayer = true;
+    announce(change);
+}
+
 void mapEntity::announceClosing() {
     if (closingAnnounced)
         return;
