@@ -134,6 +134,12 @@ void mapWindow::redraw() {
 void mapWindow::setStatusText(const std::string& text) {
     status = text;
     statusLabel->setText(QString::fromStdString(text));
+    if (frame.onStatusText)
+        frame.onStatusText(*this, text);
+}
+
+std::string mapWindow::captionText() const {
+    return captionLabel->text().toStdString();
 }
 
 bool mapWindow::command(uint16_t id, bool shift) {

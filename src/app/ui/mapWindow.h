@@ -36,6 +36,8 @@ class mapWindow : public QMdiSubWindow, public mapChild {
     void redraw();
     void setStatusText(const std::string& text);
     const std::string& statusText() const { return status; }
+    // The grid caption of the bar ("(64x64)S25%").
+    std::string captionText() const;
 
     // Commands the frame passes on to the active view (grid buttons, controls, zoom keys).
     bool command(uint16_t id, bool shift);
