@@ -144,8 +144,16 @@ class Editor:
             self.focus_frame()
         return self
 
-    def wait_ready(self):
-        """After the questions of start-up: waits for its end and gives the frame the keyboard."""
+    def wait_ready(self, answer=None):
+        """Waits for the end of start-up and gives the frame the keyboard. With `answer` (a
+        button text such as "OK"), every message box start-up shows is answered with it."""
+        while answer is not None:
+            report = self.wait(lambda r: r if r.get("ready") or any(
+                w["kind"] == "QMessageBox" for w in r.get("windows", [])) else None,
+                what="the editor to start")
+            if report.get("ready"):
+                break
+            self.answer(answer)
         self.wait(lambda r: r.get("ready"), what="the editor to start")
         self.focus_frame()
 
