@@ -54,7 +54,7 @@ QPushButton* barButton(QWidget* parent, const char* text, uint16_t id) {
 } // namespace
 
 mapWindow::mapWindow(mainFrame& frame, mapEntity* document, int horizontal, int vertical)
-    : frame(frame), document(document) {
+    : frame(frame), views(frame.getSession().viewState()), document(document) {
     setObjectName("CDLClientClass");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(frame.windowIcon());
@@ -62,7 +62,6 @@ mapWindow::mapWindow(mainFrame& frame, mapEntity* document, int horizontal, int 
     view->map = document;
     view->root = document;
     view->setAxes(horizontal, vertical);
-    viewContext& views = frame.getSession().viewState();
     record = views.views().add(std::move(view));
     client = new viewFrameWidget(*this);
     setWidget(client);
@@ -114,7 +113,7 @@ mapWindow::~mapWindow() {
     // The drawing surface refers to the view record: it goes first, then the record.
     std::unique_ptr<QWidget> surface(client);
     surface.reset();
-    frame.getSession().viewState().views().remove(record);
+    views.views().remove(record);
 }
 
 void mapWindow::updateTitle() {

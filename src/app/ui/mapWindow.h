@@ -16,6 +16,7 @@ class mapView;
 class pos;
 class QLabel;
 class QPushButton;
+class viewContext;
 class viewFrameWidget;
 
 class mapWindow : public QMdiSubWindow, public mapChild {
@@ -59,6 +60,8 @@ class mapWindow : public QMdiSubWindow, public mapChild {
     void layoutBar();
 
     mainFrame& frame;
+    // The session's: the window may outlive the frame's own parts when the frame is destroyed.
+    viewContext& views;
     mapEntity* document;
     ::pos* record = nullptr;
     viewFrameWidget* client = nullptr;
