@@ -42,8 +42,11 @@ commandTable::handler stepCommand(mainFrame& frame, bool undo) {
         if (view)
             if (tool* t = cancelledTool(frame, *view))
                 t->selectNone(*view);
-        if (undo ? map.undoStep() : map.redoStep())
-            frame.redrawViewsOf(&map);
+        // The views, the tray and the titles follow the document's notification.
+        if (undo)
+            map.undoStep();
+        else
+            map.redoStep();
     });
 }
 

@@ -53,7 +53,6 @@ class mapView : public QAbstractScrollArea, public posWindow {
     std::function<void()> onFocusFrame;
     // The view changed the map (Ctrl+arrow moves the selection) and has drawn the map's views
     // again: the frame refreshes its title and tray.
-    std::function<void()> onMapChanged;
 
     // View-menu commands for this view.
     void zoomIn();
@@ -111,6 +110,7 @@ class mapView : public QAbstractScrollArea, public posWindow {
     bool event(QEvent* event) override;
 
   private:
+    documentSubscription mapEvents;
     void renderMap();
     // The cached map with the tool's selection display over it.
     void renderSelection();
@@ -132,7 +132,6 @@ class mapView : public QAbstractScrollArea, public posWindow {
     QImage selectionCache;
     bool selectionValid = false;
     int selectionCount = 0;
-    documentSubscription events;
     bool settingBars = false;
     bool spaceHeld = false;
     bool dHeld = false;
