@@ -18,11 +18,14 @@ The report (src/app/testReport.h) is one JSON object; the fields used most:
   ready, activeWindow, activeChild, activeMap, focus, frame {x,y,width,height}
   documents [{name, file, modified}]
   views [{title, map, file, axes, x, y, width, height, originU, originV, scaleU, scaleV,
-          gridU, gridV, mapMode, status, caption, active}]        (rectangle: the drawing surface)
+          gridU, gridV, mapMode, status, caption, active, order}]  (rectangle: the drawing surface;
+                                                    order: most recently activated first)
   children [{title, kind, map, x, y, width, height}]              (every MDI child)
   menuBar, toolbar [{text, id, x, y, width, height, enabled, checkable, checked, submenu}]
+  tray [{text, id, kind, x, y, width, height, enabled}]        (401 sides, 404 tools, ...)
   menus [{title, x, y, width, height, items [same as menuBar]}]   (open popup menus)
   windows [{title, kind, text, x, y, width, height, modal, controls [...]}]  (dialogs, boxes)
+  tool (the current tool's caption), toolLog [caption...]
   windowLog [title...], statusLog [{view, text}], messages [{caption, text, buttons, answer}]
 All rectangles are in screen coordinates.
 
@@ -261,15 +264,24 @@ class Editor:
     def move(self, x, y):
         self._xdotool("mousemove", "--sync", str(x), str(y))
 
-    def click(self, x, y, button=1, count=1):
+    def click(self, x, y, button=1, count=1, modifiers=()):
+        """A click; `modifiers` in xdotool's names ("shift", "ctrl") are held around it."""
         self.move(x, y)
+        for m in modifiers:
+            self._xdotool("keydown", m)
         self._xdotool("click", "--repeat", str(count), str(button))
+        for m in reversed(modifiers):
+            self._xdotool("keyup", m)
 
-    def drag(self, start, end, button=1):
+    def drag(self, start, end, button=1, modifiers=()):
         self.move(*start)
+        for m in modifiers:
+            self._xdotool("keydown", m)
         self._xdotool("mousedown", str(button))
         self.move(*end)
         self._xdotool("mouseup", str(button))
+        for m in reversed(modifiers):
+            self._xdotool("keyup", m)
 
     def press(self, *keys):
         """Keys in xdotool's names: "ctrl+o", "Return", "alt+f", "g"."""

@@ -153,6 +153,7 @@ std::string reportJson(const testReportState& s, uint64_t serial) {
             e.add("status", v.status);
             e.add("caption", v.caption);
             e.add("active", v.active);
+            e.add("order", v.order);
         });
         addList(o, "children", s.children, [](std::string& out, const reportChild& c) {
             jsonObject e(out);
@@ -163,6 +164,7 @@ std::string reportJson(const testReportState& s, uint64_t serial) {
         });
         addList(o, "menuBar", s.menuBar, writeControl);
         addList(o, "toolbar", s.toolbar, writeControl);
+        addList(o, "tray", s.tray, writeControl);
         addList(o, "menus", s.menus, [](std::string& out, const reportMenu& m) {
             jsonObject e(out);
             e.add("title", m.title);
@@ -178,8 +180,11 @@ std::string reportJson(const testReportState& s, uint64_t serial) {
             e.add("modal", w.modal);
             addList(e, "controls", w.controls, writeControl);
         });
+        o.add("tool", s.tool);
         addList(o, "windowLog", s.windowLog,
                 [](std::string& out, const std::string& title) { out += jsonString(title); });
+        addList(o, "toolLog", s.toolLog,
+                [](std::string& out, const std::string& caption) { out += jsonString(caption); });
         addList(o, "statusLog", s.statusLog, [](std::string& out, const reportStatus& st) {
             jsonObject e(out);
             e.add("view", st.view);

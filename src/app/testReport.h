@@ -41,6 +41,7 @@ struct reportView {
     std::string status;
     std::string caption; // the grid caption of the bar
     bool active = false;
+    int order = 0; // place in the list of views, most recently activated first
 };
 
 // A visible window other than the frame: a dialog, a message box, the loading window.
@@ -98,10 +99,14 @@ struct testReportState {
     std::vector<reportChild> children; // every MDI child, views included
     std::vector<reportControl> menuBar;
     std::vector<reportControl> toolbar;
+    std::vector<reportControl> tray; // the tray's controls by their ids (401 sides, 404 tools...)
     std::vector<reportMenu> menus;
     std::vector<reportWindow> windows;
-    // What has appeared since start-up, in order.
+    // The current tool's caption.
+    std::string tool;
+    // What has appeared since start-up, in order (toolLog: every tool made current).
     std::vector<std::string> windowLog;
+    std::vector<std::string> toolLog;
     std::vector<reportStatus> statusLog;
     std::vector<reportMessage> messages;
 };

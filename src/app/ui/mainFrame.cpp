@@ -247,6 +247,8 @@ void mainFrame::showTool(int index) {
     if (!tools || index < 0)
         return;
     tray->showTool(index, toolPicturePixmap(tools->at(index).picture()));
+    if (onToolShown)
+        onToolShown(tools->at(index).caption());
 }
 
 std::vector<mapWindow*> mainFrame::viewsOf(const mapEntity* document) const {

@@ -87,6 +87,8 @@ class mainFrame : public QMainWindow {
 
     // A view's status line shows a new text (the GUI test report follows it).
     std::function<void(const mapWindow& view, const std::string& text)> onStatusText;
+    // Tells of every tool made current, with its caption (the test report follows it).
+    std::function<void(const std::string& caption)> onToolShown;
 
     // The tips at start-up when the options ask for them.
     void showTipsIfWanted();

@@ -1,17 +1,21 @@
 #include "app/ui/testReporter.h"
 
 #include "app/editorSession.h"
+#include "app/frameCommands.h"
 #include "app/ui/frameMenus.h"
 #include "app/ui/mainFrame.h"
 #include "app/ui/mapChild.h"
 #include "app/ui/mapWindow.h"
 #include "document/mapEntity.h"
+#include "tools/toolSet.h"
 #include "views/pos.h"
 #include "views/ui/mapView.h"
+#include "views/viewList.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
@@ -120,6 +124,13 @@ testReporter::testReporter(mainFrame& frame, std::string file)
         log.statusLog.push_back({text(view.windowTitle()), status});
         refresh();
     };
+    if (const toolSet* tools = frame.getSession().tools(); tools && tools->current())
+        log.tool = tools->current()->caption();
+    frame.onToolShown = [this](const std::string& caption) {
+        log.tool = caption;
+        log.toolLog.push_back(caption);
+        refresh();
+    };
     qApp->installEventFilter(this);
     connect(&poll, &QTimer::timeout, this, &testReporter::refresh);
     poll.start(50);
@@ -129,6 +140,7 @@ testReporter::testReporter(mainFrame& frame, std::string file)
 testReporter::~testReporter() {
     qApp->removeEventFilter(this);
     frame.onStatusText = nullptr;
+    frame.onToolShown = nullptr;
 }
 
 void testReporter::setReady() {
@@ -214,6 +226,10 @@ testReportState testReporter::collect() const {
         v.status = w->statusText();
         v.caption = w->captionText();
         v.active = w == activeView;
+        const viewList& list = frame.getSession().viewState().views();
+        for (std::size_t i = 0; i < list.count(); ++i)
+            if (list.at(i) == &p)
+                v.order = static_cast<int>(i);
         s.views.push_back(std::move(v));
     }
 
@@ -231,6 +247,25 @@ testReportState testReporter::collect() const {
             c.text = text(a->toolTip());
             s.toolbar.push_back(std::move(c));
         }
+
+    for (uint16_t id : {cmd::sidesEdit, cmd::layersButton, cmd::layerCombo, cmd::toolCombo,
+                        cmd::templateList, cmd::backToMap}) {
+        const QWidget* w = frame.trayWidget(id);
+        if (!w || !w->isVisible())
+            continue;
+        reportControl c;
+        c.id = id;
+        c.kind = w->metaObject()->className();
+        c.rect = globalRect(w);
+        c.enabled = w->isEnabled();
+        if (const auto* edit = qobject_cast<const QLineEdit*>(w))
+            c.text = text(edit->text());
+        else if (const auto* combo = qobject_cast<const QComboBox*>(w))
+            c.text = text(combo->currentText());
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(w))
+            c.text = text(button->text());
+        s.tray.push_back(std::move(c));
+    }
 
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (!w->isVisible())
