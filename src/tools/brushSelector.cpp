@@ -556,6 +556,9 @@ void brushSelector::ungroup(pos& view) {
         return;
     edit change(*map, "Ungroup");
     for (entity* e : std::vector<entity*>(map->getSelection().items())) {
+        // One selected inside another went with it.
+        if (!map->isInSubtree(e))
+            continue;
         entity* parent = e->parentEntity();
         if (!parent || e->getEntityList().count() == 0)
             continue;

@@ -211,6 +211,7 @@ TEST(tools, everyOperationIsOneStepThatUndoTakesBack) {
     struct row {
         const char* name;
         operation op;
+        operation setup = nullptr;
     } rows[] = {
         {"translate", [](toolBench& b) { b.drag(*b.top, 16, 16, 48, 48); }},
         {"create",
@@ -265,9 +266,12 @@ TEST(tools, everyOperationIsOneStepThatUndoTakesBack) {
     };
     for (const row& r : rows) {
         toolBench b(map);
+        if (r.setup)
+            r.setup(b);
         const std::string before = b.text();
+        const std::size_t steps = b.map().getUndo().stepCount();
         r.op(b);
-        EXPECT_EQ(b.map().getUndo().stepCount(), 1u) << r.name;
+        EXPECT_EQ(b.map().getUndo().stepCount(), steps + 1) << r.name;
         EXPECT_NE(b.text(), before) << r.name;
         EXPECT_TRUE(b.map().undoStep()) << r.name;
         EXPECT_EQ(b.text(), before) << r.name;

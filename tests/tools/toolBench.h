@@ -113,6 +113,16 @@ inline std::string boxOf(const entity& e) {
     return text;
 }
 
+// The map point (u, v) of a handle cell of the selection box in a view: column 0 left, 1 middle,
+// 2 right; row 0 top, 1 middle, 2 bottom.
+inline std::pair<float, float> handleAt(const pos& view, const entity& e, int column, int row) {
+    const auto r = view.screenRect(e.getBrush().mins, e.getBrush().maxs);
+    const int cells[3][3] = {{r[0] >> 3, (((r[0] + r[2] + 1) >> 1) + 4) >> 3, (r[2] + 8) >> 3},
+                             {r[1] >> 3, (((r[1] + r[3] + 1) >> 1) + 4) >> 3, (r[3] + 8) >> 3}};
+    return {static_cast<float>(view.mapU(8 * cells[0][column] - 1)),
+            static_cast<float>(view.mapV(8 * cells[1][row] - 1))};
+}
+
 // The layer's i-th entity.
 inline entity& child(mapEntity& doc, std::size_t i, std::size_t layer = 0) {
     return *doc.getEntityList().itemAt(layer)->getEntityList().itemAt(i);

@@ -177,3 +177,23 @@ TEST_F(toolFrame, aClassCommandGivesTheSelectionThatClass) {
     EXPECT_EQ(*map->selectionItem(0)->getKey("classname"), "unknown");
     EXPECT_EQ(map->getUndo().stepCount(), 1u);
 }
+
+TEST_F(toolFrame, aDragWhoseReleaseNeverComesIsGivenUpWithNothingApplied) {
+    mapEntity* map = openBrush();
+    top->surface()->zoomToMap();
+    const QPoint at = pixel(32, 32);
+    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(map->selectionCount(), 1u);
+    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, pixel(64, 64), Qt::NoButton, Qt::LeftButton);
+    ASSERT_TRUE(tools().current()->dragsIn(top->view()));
+    // Another window takes the mouse: the release goes there.
+    QEvent lost(QEvent::WindowDeactivate);
+    QApplication::sendEvent(top->surface(), &lost);
+    EXPECT_FALSE(tools().current()->dragsIn(top->view()));
+    mouse(QEvent::MouseButtonRelease, pixel(96, 96), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(map->getUndo().stepCount(), 0u);
+    EXPECT_FALSE(map->isModified());
+    EXPECT_EQ(map->selectionCount(), 0u); // as Escape during a drag leaves it
+}
