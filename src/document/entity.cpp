@@ -79,9 +79,16 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 // ---- face ------------------------------------------------------------------------------------
 
-void face::setPoints(const vec3& a, const vec3& b, const vec3& c) {
+void face::setPoints(const dvec3& a, const dvec3& b, const dvec3& c) {
     points = {a, b, c};
     pl = planeFromPoints(a, b, c);
+}
+
+bool face::keepsPointsAsRead() const {
+    if (!pointsAsRead)
+        return false;
+    const plane own = planeFromPoints(points[0], points[1], points[2]);
+    return own.normal == pl.normal && own.distance == pl.distance;
 }
 
 std::unique_ptr<face> face::copyFor(brush* newOwner) const {
@@ -95,6 +102,9 @@ std::unique_ptr<face> face::copyFor(brush* newOwner) const {
     f->yscale = yscale;
     f->name = name;
     f->pl = pl;
+    f->pointsAsRead = pointsAsRead;
+    if (axes)
+        f->axes = std::make_unique<textureAxes>(*axes);
     if (w)
         f->w = std::make_unique<winding>(*w);
     f->owner = newOwner;
@@ -119,7 +129,7 @@ void brush::extendBox(const vec3& p) {
     }
 }
 
-face* brush::addFace(const vec3& a, const vec3& b, const vec3& c) {
+face* brush::addFace(const dvec3& a, const dvec3& b, const dvec3& c) {
     if (faces.size() >= MAXFACES)
         return nullptr;
     auto f = std::make_unique<face>();

@@ -49,27 +49,40 @@ constexpr uint32_t tooDeepShown = 128;  // blocks nested deeper than MAX_NESTING
 // (layer, group, entity, brush), and every walk of the tree recurses once per level.
 constexpr int MAX_NESTING = 64;
 
-namespace readFlags {
-} // namespace readFlags
+// The texture axes a face written in the Valve 220 form carries explicitly: the texture's s
+// direction and its t direction in map space. Its offsets, rotation and scales stay in the face's
+// own fields. Kept exactly as read, so a save gives back every alignment.
+struct textureAxes {
+    dvec3 s{0, 0, 0};
+    dvec3 t{0, 0, 0};
+    bool operator==(const textureAxes&) const = default;
+};
 
 struct face {
-    std::array<vec3, 3> points{};     // the three defining points as read
-    texture* tex = nullptr;          // resolved from the name through the document's archives
+    std::array<dvec3, 3> points{}; // the three defining points as read, exactly
+    texture* tex = nullptr;        // resolved from the name through the document's archives
     float rotation = 0;
     float xoffset = 0;
     float yoffset = 0;
     float xscale = 1;
     float yscale = 1;
-    std::string name;                // texture name as read (may exceed 15 characters)
-    plane pl;                        // computed from the points
     uint32_t word32 = 0;
-    std::unique_ptr<winding> w;      // rebuilt by brush building; none until built
-    uint8_t word8 = 0;
+    std::string name; // texture name as read (may exceed 15 characters)
+    plane pl;         // computed from the points
+    // A Valve 220 face's explicit texture axes; none for a face in the classic form.
+    std::unique_ptr<textureAxes> axes;
+    std::unique_ptr<winding> w; // rebuilt by brush building; none until built
     brush* owner = nullptr;
     int displayList = -1;
+    uint8_t word8 = 0;
+    bool pointsAsRead = false; // the points came from a map file
 
     // Sets the three points and recomputes the plane: normal = (a - b) x (c - b), normalised.
-    void setPoints(const vec3& a, const vec3& b, const vec3& c);
+    void setPoints(const dvec3& a, const dvec3& b, const dvec3& c);
+    // Whether the points were read from a file and still define the face's plane: true from
+    // reading until an edit gives the face another plane. Such a face is written with its own
+    // points, so a map saved unchanged gives the compiler the very planes the mapper wrote.
+    bool keepsPointsAsRead() const;
     // A copy owned by `newOwner`: points, plane, texture fields and winding; no render caches.
     std::unique_ptr<face> copyFor(brush* newOwner) const;
 };
@@ -89,7 +102,7 @@ class brush {
     const std::vector<std::unique_ptr<face>>& getFaces() const { return faces; }
 
     // Adds a face with three points; none when the brush already holds MAXFACES faces.
-    face* addFace(const vec3& a, const vec3& b, const vec3& c);
+    face* addFace(const dvec3& a, const dvec3& b, const dvec3& c);
     // Appends a face made elsewhere; none (and the face is dropped) when the brush is full.
     face* appendFace(std::unique_ptr<face> f);
     // Takes face i out, later faces move down one place.

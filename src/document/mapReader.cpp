@@ -17,8 +17,8 @@ namespace {
 
 constexpr std::size_t WORD_MAX = 200;
 constexpr std::size_t TEXTURE_NAME_MAX = 1023;
-// Face points are whole map units; beyond 2^24 a float no longer holds every integer, and no
-// map coordinate comes near it.
+// Coordinates beyond 2^24 are refused: no map comes near them, and beyond it a float winding no
+// longer holds every whole unit.
 constexpr long long COORDINATE_LIMIT = 16777216;
 constexpr std::size_t ENTITIES_PER_STEP = 50;
 
@@ -45,27 +45,36 @@ void reportBadNumber(fileBuffer& file, uint32_t& flags, std::string_view word) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A point coordinate: an optional sign, then the digits up to the first other character (so 16.5
-// gives 16). A word with no digits or out of range is refused. Nine of these are read per face
-// line, so the digits are summed here rather than through the general integer conversion; the
-// sum stops as soon as it passes the limit, which also keeps it from overflowing.
-bool parseCoordinate(std::string_view word, float& out) {
+// A point coordinate, kept exactly as written: maps made by today's editors hold decimals on
+// rotated and vertex-edited brushes, and cutting them changes the brush. Nine of these are read
+// per face line and nearly all are whole numbers, so digits alone are summed here; anything else
+// goes through the general conversion. A word that is no number, or out of range, is refused.
+bool parseCoordinate(std::string_view word, double& out) {
     const char* first = word.data();
     const char* last = word.data() + word.size();
     if (first != last && *first == '+')
         ++first;
     const bool negative = first != last && *first == '-';
-    if (negative)
-        ++first;
-    if (first == last || !isDigit(*first))
+    const char* digits = negative ? first + 1 : first;
+    if (digits == last)
         return false;
     long long v = 0;
-    for (; first != last && isDigit(*first); ++first) {
-        v = v * 10 + (*first - '0');
-        if (v > COORDINATE_LIMIT)
+    const char* c = digits;
+    for (; c != last && isDigit(*c); ++c) {
+        v = v * 10 + (*c - '0');
+        if (v > COORDINATE_LIMIT) // also keeps the sum from overflowing
             return false;
     }
-    out = static_cast<float>(negative ? -v : v);
+    if (c == last && c != digits) {
+        out = static_cast<double>(negative ? -v : v);
+        return true;
+    }
+    double d = 0;
+    const auto [ptr, ec] = std::from_chars(first, last, d);
+    if (ec != std::errc() || ptr == first ||
+        !(std::fabs(d) <= static_cast<double>(COORDINATE_LIMIT)))
+        return false;
+    out = d;
     return true;
 }
 
@@ -127,7 +136,7 @@ void skipCommentOrReport(fileBuffer& file, uint32_t& flags, const char* where) {
 }
 
 // One "( x y z )". False when the brackets are missing (reported once per step).
-bool readPoint(fileBuffer& file, uint32_t& flags, vec3& p) {
+bool readPoint(fileBuffer& file, uint32_t& flags, dvec3& p) {
     file.skipWhitespace();
     bool ok = file.expect('(');
     bool closed = false;
@@ -184,6 +193,7 @@ uint32_t skipTooDeepBlock(fileBuffer& file, uint32_t flags) {
 } // namespace
 
 uint32_t readFaces(brush& b, fileBuffer& file, const wadList& wads, uint32_t flags) {
+    const face* previous = nullptr;
     for (;;) {
         file.skipWhitespace();
         if (file.atEnd()) {
@@ -198,7 +208,7 @@ uint32_t readFaces(brush& b, fileBuffer& file, const wadList& wads, uint32_t fla
         if (c == '"' || c == '}')
             break;
         if (c == '(') {
-            std::array<vec3, 3> p{};
+            std::array<dvec3, 3> p{};
             bool ok = true;
             for (auto& point : p)
                 ok = readPoint(file, flags, point) && ok;
@@ -207,6 +217,8 @@ uint32_t readFaces(brush& b, fileBuffer& file, const wadList& wads, uint32_t fla
                 continue;
             }
             face* f = b.addFace(p[0], p[1], p[2]);
+            if (f)
+                f->pointsAsRead = true;
             if (!f) {
                 if (!(flags & readFlags::tooManyFacesShown)) {
                     parseError(formatText(
@@ -221,7 +233,12 @@ uint32_t readFaces(brush& b, fileBuffer& file, const wadList& wads, uint32_t fla
                 continue;
             }
             f->name = file.readWord(TEXTURE_NAME_MAX);
-            f->tex = resolveTexture(wads, f->name);
+            // The faces of a brush mostly share one texture: looked up once.
+            if (!previous || previous->name != f->name)
+                f->tex = resolveTexture(wads, f->name);
+            else
+                f->tex = previous->tex;
+            previous = f;
             float* const fields[5] = {&f->xoffset, &f->yoffset, &f->rotation, &f->xscale,
                                       &f->yscale};
             for (float* field : fields) {

@@ -72,7 +72,8 @@ void buildPiece(brush& piece, const std::vector<const face*>& faces, const plane
     // The cap has no points of its own; its winding's first three give its plane as a file's
     // points would.
     if (added && piece.indexOfFace(added) >= 0 && added->w && added->w->points.size() >= 3)
-        added->points = {added->w->points[0].p, added->w->points[1].p, added->w->points[2].p};
+        added->points = {toDouble(added->w->points[0].p), toDouble(added->w->points[1].p),
+                         toDouble(added->w->points[2].p)};
 }
 
 std::unique_ptr<entity> newPiece() {
@@ -254,7 +255,7 @@ splitOutcome splitBrush(const brush& source, const plane& p, brush& outside, bru
         bool behind = false;
         if (f->w) {
             for (const windingPoint& wp : f->w->points) {
-                const float d = dot(wp.p, p.normal) - p.distance;
+                const double d = distanceTo(wp.p, p);
                 inFront = inFront || d > ON_EPSILON;
                 behind = behind || d < -ON_EPSILON;
             }
@@ -329,7 +330,7 @@ void makeConvex(entity& e) {
             if (j == i || !other->w)
                 continue;
             for (const windingPoint& wp : other->w->points) {
-                const float d = dot(wp.p, pl.normal) - pl.distance;
+                const double d = distanceTo(wp.p, pl);
                 inFront = inFront || d > ON_EPSILON;
                 behind = behind || d < -ON_EPSILON;
             }

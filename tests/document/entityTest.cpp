@@ -199,7 +199,7 @@ TEST(face, planeComesFromThePoints) {
     EXPECT_FLOAT_EQ(f.pl.normal[2], 1.0f);
     EXPECT_FLOAT_EQ(f.pl.distance, 16.0f);
     f.setPoints({0, 0, 0}, {1, 1, 1}, {2, 2, 2}); // collinear: no normal, and no NaN
-    EXPECT_EQ(f.pl.normal, (vec3{0, 0, 0}));
+    EXPECT_EQ(f.pl.normal, (dvec3{0, 0, 0}));
 }
 
 TEST(mapEntity, newDocumentHasItsFirstLayerCurrent) {

@@ -108,8 +108,8 @@ TEST(mapReader, faceLinesKeepWhatTheyCan) {
     const entity* b = r.document->getCurrentLayer()->getEntityList().first();
     ASSERT_EQ(b->getNumFaces(), 6);
     const face& f = *b->getBrush().faceAt(0);
-    EXPECT_EQ(f.points[0], (vec3{0, 0, 0})); // decimals are read as their integer part
-    EXPECT_EQ(f.name, "a_texture_name_17c"); // a long name is kept, not lost
+    EXPECT_EQ(f.points[0], (dvec3{0.7, 0, 0})); // decimals are kept exactly
+    EXPECT_EQ(f.name, "a_texture_name_17c");    // a long name is kept, not lost
     EXPECT_EQ(f.tex, unresolvedTexture());
     EXPECT_EQ((std::array<float, 5>{f.xoffset, f.yoffset, f.rotation, f.xscale, f.yscale}),
               (std::array<float, 5>{1, 2, 3, 0.5f, 0.25f}));

@@ -1,5 +1,6 @@
 // Every real map of the shared corpus survives saving: written, read back and written again it
-// gives the same bytes in both formats, and its brushes, entities and face planes come back.
+// gives the same bytes in both formats, its brushes, entities and face planes come back, and
+// every face is written with the very points it was read with.
 
 #include "document/mapWriter.h"
 #include "geometry/mapCheck.h"
@@ -7,6 +8,7 @@
 #include "support/mapFixtures.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -68,9 +70,9 @@ void expectSamePlanes(const std::vector<plane>& a, const entity& actual, const c
     ASSERT_EQ(a.size(), b.size()) << what;
     std::size_t off = 0;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        bool same = std::fabs(a[i].distance - b[i].distance) < 0.1f;
+        bool same = std::fabs(a[i].distance - b[i].distance) < 1e-6;
         for (int k = 0; k < 3; ++k)
-            same = same && std::fabs(a[i].normal[k] - b[i].normal[k]) < 0.01f;
+            same = same && std::fabs(a[i].normal[k] - b[i].normal[k]) < 1e-6;
         if (!same && off++ < 5)
             ADD_FAILURE() << what << ": face " << i << " plane (" << a[i].normal[0] << " "
                           << a[i].normal[1] << " " << a[i].normal[2] << " " << a[i].distance
@@ -78,6 +80,63 @@ void expectSamePlanes(const std::vector<plane>& a, const entity& actual, const c
                           << b[i].normal[2] << " " << b[i].distance << ")";
     }
     EXPECT_EQ(off, 0u) << what << ": faces whose plane moved";
+}
+
+// A number as the writer formats it: a whole number as an integer, anything else as the shortest
+// decimal that reads back to the same double.
+std::string formatted(std::string_view word) {
+    double v = 0;
+    std::from_chars(word.data(), word.data() + word.size(), v);
+    char text[400];
+    char* end = v == std::trunc(v) && std::fabs(v) < 1e15
+                    ? std::to_chars(text, text + sizeof text, static_cast<long long>(v)).ptr
+                    : std::to_chars(text, text + sizeof text, v, std::chars_format::fixed).ptr;
+    return std::string(text, end);
+}
+
+// The three points of every face line of a map text, in file order, each number formatted as
+// the writer formats it: "( x y z ) ( x y z ) ( x y z )".
+std::vector<std::string> facePoints(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line[start] != '(')
+            continue;
+        std::istringstream words(line.substr(start));
+        std::string word, points;
+        for (int i = 0; i < 15 && words >> word; ++i)
+            points += (i ? " " : "") + (word == "(" || word == ")" ? word : formatted(word));
+        out.push_back(points);
+    }
+    return out;
+}
+
+// Every face of the document, written, carries the points of a face line of the original file,
+// in file order (faces that building dropped have no line in the output).
+void expectPointsAsRead(const std::string& original, const std::string& written,
+                        std::size_t faces) {
+    const std::vector<std::string> read = facePoints(original);
+    const std::vector<std::string> out = facePoints(written);
+    EXPECT_EQ(out.size(), faces);
+    std::size_t at = 0;
+    for (const std::string& points : out) {
+        while (at < read.size() && read[at] != points)
+            ++at;
+        if (at == read.size()) {
+            ADD_FAILURE() << "written with points that were not read: " << points;
+            return;
+        }
+        ++at;
+    }
+}
+
+std::size_t countFaces(const entity& e) {
+    std::size_t n = static_cast<std::size_t>(e.getNumFaces());
+    for (const entity* child : e.getEntityList())
+        n += countFaces(*child);
+    return n;
 }
 
 void saveCheck(mapEntity& document) {
@@ -102,8 +161,8 @@ TEST(mapWriterCorpus, everyMapRoundTripsByteForByteInBothFormats) {
         fakeResources resources;
         const mapWriteSettings settings;
         std::string error;
-        auto original = readMapText(fileText(path), resources).document;
-        // As read: the map check below rebuilds planes from polygon corners.
+        const std::string text = fileText(path);
+        auto original = readMapText(text, resources).document;
         std::vector<plane> planes;
         collectPlanes(*original, planes);
 
@@ -115,9 +174,10 @@ TEST(mapWriterCorpus, everyMapRoundTripsByteForByteInBothFormats) {
         expectSamePlanes(planes, *fromA, "extended format");
 
         // The .map round trip goes the way File/Save goes: the map check runs first, and it
-        // rebuilds every face's plane from three corners of its polygon.
+        // leaves the faces as they are.
         saveCheck(*original);
         ASSERT_TRUE(writeMap(*original, settings, 0, c, error)) << error;
+        expectPointsAsRead(text, c, countFaces(*original));
         auto fromC = readMapText(c, resources).document;
         expectSamePlanes(planes, *fromC, ".map format");
         saveCheck(*fromC);

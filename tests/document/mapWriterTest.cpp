@@ -3,6 +3,7 @@
 
 #include "document/mapWriter.h"
 #include "geometry/brushBuild.h"
+#include "geometry/transform.h"
 #include "support/fakePrompts.h"
 #include "support/mapFixtures.h"
 
@@ -34,7 +35,7 @@ class mapWriterFixture : public ::testing::Test {
         auto e = std::make_unique<entity>();
         brush& b = e->getBrush();
         const auto f = [](int x, int y, int z) {
-            return vec3{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+            return dvec3{static_cast<double>(x), static_cast<double>(y), static_cast<double>(z)};
         };
         b.addFace(f(x0, 0, 0), f(x0, 1, 0), f(x0, 0, 1));
         b.addFace(f(x1, 0, 0), f(x1, 0, 1), f(x1, 1, 0));
@@ -204,10 +205,10 @@ TEST_F(mapWriterFixture, newMapSavedAsXmpReadsBackAsTheSameTreeAndText) {
     const brush& read = backDoor->getEntityList().first()->getBrush();
     ASSERT_EQ(read.getNumFaces(), written.getNumFaces());
     for (int i = 0; i < read.getNumFaces(); ++i)
-        for (const vec3& p : read.faceAt(i)->points) {
+        for (const dvec3& p : read.faceAt(i)->points) {
             bool onWinding = false;
             for (const windingPoint& wp : written.faceAt(i)->w->points)
-                onWinding = onWinding || wp.p == p;
+                onWinding = onWinding || toDouble(wp.p) == p;
             EXPECT_TRUE(onWinding) << "face " << i;
         }
     EXPECT_EQ(read.faceAt(0)->name, "door");
@@ -301,6 +302,52 @@ TEST_F(mapWriterFixture, slantedFaceKeepsItsPlaneThroughARoundTrip) {
         for (int k = 0; k < 3; ++k)
             EXPECT_NEAR(before.faceAt(i)->pl.normal[k], after.faceAt(i)->pl.normal[k], 0.01f);
     }
+}
+
+// Faces read from a file are written with the points they were read with, exactly: a whole
+// number as an integer, a decimal as the shortest text that reads back to the same double. So a
+// decimal map keeps its brushes, and the compiler gets the planes the mapper wrote. Once an edit
+// gives a face another plane, it is written with whole points from its polygon again.
+TEST_F(mapWriterFixture, facesAreWrittenWithThePointsTheyWereReadWithUntilAnEditMovesThem) {
+    const std::string text = "{\n\"classname\" \"worldspawn\"\n{\n"
+                             "( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) t 0 0 0 1 1\n"
+                             "( 64 0 0 ) ( 64 0 1 ) ( 64 1 0 ) t 0 0 0 1 1\n"
+                             "( 0 0 0 ) ( 0 0 1 ) ( 1 0 0 ) t 0 0 0 1 1\n"
+                             "( 0 64 0 ) ( 1 64 0 ) ( 0 64 1 ) t 0 0 0 1 1\n"
+                             "( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) t 0 0 0 1 1\n"
+                             "( 0 0 64 ) ( 0 1 64 ) ( 1 0 64 ) t 0 0 0 1 1\n"
+                             "( 0 0 50.250 ) ( 0 64 50.25 ) ( 7.125 -0 53.0000001 ) cut 0 0 0 1 1\n"
+                             "( 32.5147186257614 0 64 ) ( 32.5147186257614 1 64 ) "
+                             "( 64 0 32.5147186257614 ) cut 0 0 0 1 1\n"
+                             "}\n}\n";
+    const auto original = readMapText(text, resources).document;
+    const std::string c = mapText(*original);
+    EXPECT_NE(c.find("( 0 0 50.25 ) ( 0 64 50.25 ) ( 7.125 0 53.0000001 ) cut"), std::string::npos)
+        << c;
+    EXPECT_NE(
+        c.find("( 32.5147186257614 0 64 ) ( 32.5147186257614 1 64 ) ( 64 0 32.5147186257614 )"),
+        std::string::npos)
+        << c;
+    EXPECT_NE(c.find("( 64 0 0 ) ( 64 0 1 ) ( 64 1 0 ) t"), std::string::npos) << c;
+    const auto back = readMapText(c, resources).document;
+    EXPECT_EQ(mapText(*back), c);
+    const brush& before = original->getCurrentLayer()->getEntityList().first()->getBrush();
+    const brush& after = back->getCurrentLayer()->getEntityList().first()->getBrush();
+    ASSERT_EQ(after.getNumFaces(), 7); // the top lies wholly above the two cuts
+    for (int i = 0; i < before.getNumFaces(); ++i) {
+        EXPECT_EQ(before.faceAt(i)->pl.normal, after.faceAt(i)->pl.normal) << i;
+        EXPECT_EQ(before.faceAt(i)->pl.distance, after.faceAt(i)->pl.distance) << i;
+    }
+
+    brush& moved = original->getCurrentLayer()->getEntityList().first()->getBrush();
+    translateBrush(moved, {16, 0, 0});
+    const std::string m = mapText(*original);
+    for (std::size_t at = m.find("\t\t("); at != std::string::npos; at = m.find("\t\t(", at + 1)) {
+        const std::string points =
+            m.substr(at, m.find(") ", m.find(") (", m.find(") (", at) + 1)) - at);
+        EXPECT_EQ(points.find('.'), std::string::npos) << "whole points only: " << points;
+    }
+    EXPECT_NE(m.find("( 16 0 0 )"), std::string::npos) << m;
 }
 
 // ---- Keys ---------------------------------------------------------------------------------------

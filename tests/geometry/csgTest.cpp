@@ -62,9 +62,9 @@ TEST(splitBrush, aPlaneThroughACubeGivesTwoCappedBoxes) {
     ASSERT_EQ(outside.getNumFaces(), 6);
     ASSERT_EQ(inside.getNumFaces(), 6);
     const face& cap = *inside.getBrush().faceAt(5);
-    EXPECT_EQ(cap.pl.normal, (vec3{1, 0, 0}));
+    EXPECT_EQ(cap.pl.normal, (dvec3{1, 0, 0}));
     EXPECT_EQ(cap.name, "first");
-    EXPECT_EQ(outside.getBrush().faceAt(5)->pl.normal, (vec3{-1, 0, 0}));
+    EXPECT_EQ(outside.getBrush().faceAt(5)->pl.normal, (dvec3{-1, 0, 0}));
 
     EXPECT_EQ(splitBrush(c->getBrush(), {{1, 0, 0}, 100}, outside.getBrush(), inside.getBrush()),
               splitOutcome::split);

@@ -66,17 +66,18 @@ std::string prism(int sides) {
     return s.str();
 }
 
+// Brushes found by cutting a cube with planes through integer points: the polygons of such cuts
+// are short-edged and snapped, as in real maps.
+const std::string cut = "( 205 90 262 ) ( -77 209 29 ) ( 179 226 196 ) t 0 0 0 1 1\n"
+                        "( 148 76 245 ) ( -135 -97 86 ) ( 193 142 190 ) t 0 0 0 1 1\n"
+                        "( -31 28 62 ) ( -104 -67 -4 ) ( 18 244 161 ) t 0 0 0 1 1\n";
+const std::string sliver = "( 193 -28 -101 ) ( 63 125 -183 ) ( 21 72 212 ) t 0 0 0 1 1\n"
+                           "( 41 56 -160 ) ( 69 67 122 ) ( -122 170 223 ) t 0 0 0 1 1\n";
+const std::string flat = "( -35 -140 -16 ) ( -190 201 41 ) ( 233 176 9 ) t 0 0 0 1 1\n"
+                         "( -195 253 112 ) ( 124 119 150 ) ( 8 68 225 ) t 0 0 0 1 1\n"
+                         "( -138 99 175 ) ( -198 -152 25 ) ( -44 199 62 ) t 0 0 0 1 1\n";
+
 TEST_F(checkFixture, findsEachKindAFileCanHold) {
-    // Brushes found by cutting a cube with planes through integer points: their windings turn
-    // degenerate or off plane once snapped and rebuilt, as happens in real maps.
-    const std::string cut = "( 205 90 262 ) ( -77 209 29 ) ( 179 226 196 ) t 0 0 0 1 1\n"
-                            "( 148 76 245 ) ( -135 -97 86 ) ( 193 142 190 ) t 0 0 0 1 1\n"
-                            "( -31 28 62 ) ( -104 -67 -4 ) ( 18 244 161 ) t 0 0 0 1 1\n";
-    const std::string sliver = "( 193 -28 -101 ) ( 63 125 -183 ) ( 21 72 212 ) t 0 0 0 1 1\n"
-                               "( 41 56 -160 ) ( 69 67 122 ) ( -122 170 223 ) t 0 0 0 1 1\n";
-    const std::string flat = "( -35 -140 -16 ) ( -190 201 41 ) ( 233 176 9 ) t 0 0 0 1 1\n"
-                             "( -195 253 112 ) ( 124 119 150 ) ( 8 68 225 ) t 0 0 0 1 1\n"
-                             "( -138 99 175 ) ( -198 -152 25 ) ( -44 199 62 ) t 0 0 0 1 1\n";
     const struct {
         std::string map;
         std::string expected;
@@ -84,13 +85,12 @@ TEST_F(checkFixture, findsEachKindAFileCanHold) {
         {world("{\n" + unitCube + sliver + "}\n"), "Too few points, Unnamed brush, face 0"},
         {world(cuboidText(20000, 0, 0, 20064, 64, 64)), "Bogus range, Unnamed brush, face 0"},
         {world(cuboidText(9990, 0, 0, 10064, 64, 64)), "Max visible extent, Unnamed brush, face 1"},
-        {world("{\n" + unitCube + cut + "}\n"), "Point off plane, Unnamed brush, face 6"},
-        {world("{\n" + unitCube + cut + "}\n"), "Non convex, Unnamed brush\n"},
         {world(prism(14)), "16 or more faces, Unnamed brush\n"},
         {world(prism(30)), "32 or more faces, Unnamed brush\n"},
-        {world("{\n" + unitCube + flat + "}\n"), "Brush plane with no normal, Unnamed brush, face 0"},
-        {world("", "{\n\"classname\" \"func_door\"\n\"XMPentityname\" \"door1\"\n\"origin\" \"0 0 0\"\n" +
-                       cuboidText(0, 0, 0, 8, 64, 64) + "}\n"),
+        {world(
+             "",
+             "{\n\"classname\" \"func_door\"\n\"XMPentityname\" \"door1\"\n\"origin\" \"0 0 0\"\n" +
+                 cuboidText(0, 0, 0, 8, 64, 64) + "}\n"),
          "Entity with brush and origin, unknown named: door1"},
     };
     for (const auto& c : cases) {
@@ -114,19 +114,22 @@ TEST_F(checkFixture, aNamedEntityIsNamedAndASoundMapIsQuiet) {
     EXPECT_EQ(out.str(), "Entity with brush and origin, brush named: pillar\n");
 }
 
-TEST_F(checkFixture, strictFindsWhatNormalForgives) {
-    // Snapping moves winding points by up to 0.01: a rebuilt plane leaves them a little off.
-    const std::string path = writeMap(
-        "tilt.map", world("{\n" + unitCube +
-                          "( 178 260 240 ) ( -165 -65 157 ) ( 4 -109 -151 ) t 0 0 0 1 1\n"
-                          "( 175 207 1 ) ( -41 223 220 ) ( -149 -106 -156 ) t 0 0 0 1 1\n"
-                          "( -38 -98 121 ) ( -66 229 -73 ) ( 119 196 -42 ) t 0 0 0 1 1\n}\n"));
-    run({"check", path});
-    const std::string normal = out.str();
-    run({"check", path, "--strict"});
-    const std::string strict = out.str();
-    EXPECT_EQ(normal.find("Point off plane"), std::string::npos) << normal;
-    EXPECT_NE(strict.find("Point off plane"), std::string::npos) << strict;
+// A face read from a file is judged by the plane its polygon was built from and is written with:
+// the plane of three snapped corners, which the check once took instead, tilts on a short edge
+// and put sound faces off their planes, without normal and out of convexity.
+TEST_F(checkFixture, facesOfAFileAreJudgedByThePlanesTheyAreWrittenWith) {
+    const std::string tilt = "( 178 260 240 ) ( -165 -65 157 ) ( 4 -109 -151 ) t 0 0 0 1 1\n"
+                             "( 175 207 1 ) ( -41 223 220 ) ( -149 -106 -156 ) t 0 0 0 1 1\n"
+                             "( -38 -98 121 ) ( -66 229 -73 ) ( 119 196 -42 ) t 0 0 0 1 1\n";
+    for (const std::string& brush : {cut, flat, tilt}) {
+        const std::string path = writeMap("m.map", world("{\n" + unitCube + brush + "}\n"));
+        for (const char* strictness : {"", "--strict"}) {
+            run(*strictness ? std::vector<std::string>{"check", path, strictness}
+                            : std::vector<std::string>{"check", path});
+            for (const char* kind : {"Point off plane", "Non convex", "Brush plane with no normal"})
+                EXPECT_EQ(out.str().find(kind), std::string::npos) << strictness << out.str();
+        }
+    }
 }
 
 TEST_F(checkFixture, parseProblemsAndMissingFilesAreReported) {
@@ -161,7 +164,8 @@ TEST_F(checkFixture, infoCountsWhatTheMapHolds) {
                               cuboidText(64, 0, 0, 72, 64, 64) + "}\n"));
     EXPECT_EQ(run({"info", path}), 0);
     const std::string text = out.str();
-    for (const char* line : {"entities: 2\n", "brushes: 3\n", "faces: 18\n", "layers: 1\n", "classes: 7\n"})
+    for (const char* line :
+         {"entities: 2\n", "brushes: 3\n", "faces: 18\n", "layers: 1\n", "classes: 7\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
 }
 
