@@ -123,7 +123,10 @@ std::unique_ptr<mapEntity> openMapFile(const std::string& path, uint32_t readFla
     }
     std::size_t entities = 0;
     do {
-        document->readStep(file, resources.defaultWadFile(), readFlags, resources);
+        const uint32_t found =
+            document->readStep(file, resources.defaultWadFile(), readFlags, resources);
+        if (found & ::readFlags::unreadableFormat)
+            return nullptr; // refused, with its message
         entities += document->entitiesRead;
         if (progress)
             progress(file.tell(), file.size(), entities);

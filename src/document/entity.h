@@ -43,6 +43,10 @@ constexpr uint32_t endOfFileShown = 16; // end of file met inside an entity or b
 constexpr uint32_t badPointShown = 32;  // a face point without its brackets
 constexpr uint32_t badNumberShown = 64; // a number that is not one, or is out of range
 constexpr uint32_t tooDeepShown = 128;  // blocks nested deeper than MAX_NESTING
+constexpr uint32_t badAxisShown = 256;  // a Valve 220 texture axis without its brackets
+// The map is in a face format this reader does not know (brush primitives, patches, surface
+// flags): it was refused with a message and nothing more is read.
+constexpr uint32_t unreadableFormat = 512;
 } // namespace readFlags
 
 // Blocks nested deeper than this are left out when reading: real maps nest a handful of levels

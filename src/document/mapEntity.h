@@ -37,6 +37,8 @@ class mapEntity : public entity {
     // The incremental reader: reads up to 50 worldspawn-level entities per call; the load is
     // finished when entitiesRead is 0 after a call. `defaultWad` is put first in the WAD list;
     // archives and the class list the map names are loaded through `resources`.
+    // A map in a format the reader does not know ends the load, after its message, with
+    // readFlags::unreadableFormat in the answer.
     uint32_t readStep(fileBuffer& file, textureArchive* defaultWad, uint32_t flags,
                       resourceProvider& resources);
 
@@ -102,7 +104,7 @@ class mapEntity : public entity {
     const entityClassList* documentClassList() const override { return classList; }
 
   private:
-    void finishWorldspawn(fileBuffer& file, uint32_t flags);
+    uint32_t finishWorldspawn(fileBuffer& file, uint32_t flags);
 
     entityArray selection;
     wadList wads;

@@ -190,6 +190,135 @@ uint32_t skipTooDeepBlock(fileBuffer& file, uint32_t flags) {
     return flags;
 }
 
+// A word that is no number is reported, and the field keeps its value.
+bool readFloatField(fileBuffer& file, uint32_t& flags, float& out) {
+    const std::string_view word = file.readWord(WORD_MAX);
+    if (parseFloat(word, out))
+        return true;
+    reportBadNumber(file, flags, word);
+    return false;
+}
+
+// Whether only blanks stand between the position and the end of the line (or of the file).
+bool atLineEnd(const fileBuffer& file) {
+    std::size_t ahead = 0;
+    while (file.peekAt(ahead) == ' ' || file.peekAt(ahead) == '\t')
+        ++ahead;
+    const char next = file.peekAt(ahead);
+    return next == '\n' || next == '\r' || next == '\0';
+}
+
+// A texture axis component: any finite number, kept exactly.
+bool parseAxisComponent(std::string_view word, double& out) {
+    const char* first = word.data();
+    const char* last = word.data() + word.size();
+    if (first != last && *first == '+')
+        ++first;
+    double v = 0;
+    const auto [ptr, ec] = std::from_chars(first, last, v);
+    if (ec != std::errc() || ptr == first || !std::isfinite(v))
+        return false;
+    out = v;
+    return true;
+}
+
+// One "[ x y z offset ]" of a Valve 220 face. False when a bracket is missing (reported once per
+// step).
+bool readAxis(fileBuffer& file, uint32_t& flags, dvec3& axis, float& offset) {
+    file.skipWhitespace();
+    bool ok = file.expect('[');
+    bool closed = false;
+    for (int k = 0; k < 4 && ok; ++k) {
+        // An axis cut short by the end of its line must not take its numbers from the next.
+        if (atLineEnd(file)) {
+            ok = false;
+            break;
+        }
+        std::string_view word = file.readWord(WORD_MAX);
+        // An offset written without a blank before its "]" still closes here.
+        if (k == 3 && word.size() > 1 && word.back() == ']') {
+            word.remove_suffix(1);
+            closed = true;
+        }
+        const bool number = k < 3 ? parseAxisComponent(word, axis[static_cast<std::size_t>(k)])
+                                  : parseFloat(word, offset);
+        if (!number)
+            reportBadNumber(file, flags, word);
+    }
+    if (ok && !closed) {
+        file.skipWhitespace();
+        ok = file.expect(']');
+    }
+    if (!ok && !(flags & readFlags::badAxisShown)) {
+        parseError(formatText("A texture axis without its brackets was found in brush definition "
+                              "at line:%lu%s",
+                              file.lineNumber(), readRestSentence));
+        flags |= readFlags::badAxisShown;
+    }
+    return ok;
+}
+
+// Ends the reading of a map in a format this reader does not know: one message, then nothing
+// more is read (a half-read map of another game would only mislead).
+uint32_t refuseFormat(fileBuffer& file, uint32_t flags, const char* found) {
+    if (!(flags & readFlags::unreadableFormat))
+        prompts().messageBox("File Error - cannot continue",
+                             formatText("This map uses a face format Cindral does not read: line "
+                                        "%lu holds %s.",
+                                        file.lineNumber(), found),
+                             promptButtons::ok, promptIcon::stop);
+    return flags | readFlags::unreadableFormat;
+}
+
+// What a brush block of another game's format begins with, when the next word is one: Quake 3
+// and Doom 3 brush primitives and patches.
+const char* otherBrushFormat(const fileBuffer& file) {
+    const std::string_view rest = file.contents().substr(file.tell());
+    if (rest.starts_with("brushDef"))
+        return "a brush primitive (brushDef), as Quake 3 and later games write them";
+    if (rest.starts_with("patchDef"))
+        return "a patch (patchDef), as Quake 3 and later games write them";
+    return nullptr;
+}
+
+// The texture fields of a face line, after its name: "xoff yoff rotation xscale yscale" in the
+// classic form, or "[ s axis, xoff ] [ t axis, yoff ] rotation xscale yscale" in the Valve 220
+// form, whose axes the face keeps. Numbers that follow on the same line are the surface flags of
+// a Quake 2 style map, which this reader refuses.
+uint32_t readTextureFields(fileBuffer& file, uint32_t flags, face& f) {
+    bool numbers = true;
+    file.skipWhitespace();
+    if (file.peek() == '[') {
+        auto axes = std::make_unique<textureAxes>();
+        if (!readAxis(file, flags, axes->s, f.xoffset) ||
+            !readAxis(file, flags, axes->t, f.yoffset)) {
+            file.skipLine(); // the rest of a broken line cannot be placed
+            return flags;
+        }
+        f.axes = std::move(axes);
+        for (float* field : {&f.rotation, &f.xscale, &f.yscale})
+            numbers = readFloatField(file, flags, *field) && numbers;
+    } else {
+        for (float* field : {&f.xoffset, &f.yoffset, &f.rotation, &f.xscale, &f.yscale})
+            numbers = readFloatField(file, flags, *field) && numbers;
+    }
+    // A line that went wrong above may have run into the next one: only a sound line can tell
+    // what follows it.
+    if (!numbers)
+        return flags;
+    std::size_t ahead = 0;
+    while (file.peekAt(ahead) == ' ' || file.peekAt(ahead) == '\t')
+        ++ahead;
+    const char next = file.peekAt(ahead);
+    if ((next >= '0' && next <= '9') || next == '-' || next == '+' || next == '.') {
+        file.seekTo(file.tell() + ahead);
+        return refuseFormat(file, flags,
+                            "surface flags after the texture scales, as Quake 2 and "
+                            "later games write them");
+    }
+    return flags;
+}
+
 } // namespace
 
 uint32_t readFaces(brush& b, fileBuffer& file, const wadList& wads, uint32_t flags) {
@@ -217,8 +346,6 @@ uint32_t readFaces(brush& b, fileBuffer& file, const wadList& wads, uint32_t fla
                 continue;
             }
             face* f = b.addFace(p[0], p[1], p[2]);
-            if (f)
-                f->pointsAsRead = true;
             if (!f) {
                 if (!(flags & readFlags::tooManyFacesShown)) {
                     parseError(formatText(
@@ -228,10 +355,14 @@ uint32_t readFaces(brush& b, fileBuffer& file, const wadList& wads, uint32_t fla
                         file.lineNumber()));
                     flags |= readFlags::tooManyFacesShown;
                 }
-                for (int i = 0; i < 6; ++i)
-                    file.readWord(TEXTURE_NAME_MAX);
+                face surplus; // read to its end, and dropped
+                file.readWord(TEXTURE_NAME_MAX);
+                flags = readTextureFields(file, flags, surplus);
+                if (flags & readFlags::unreadableFormat)
+                    break;
                 continue;
             }
+            f->pointsAsRead = true;
             f->name = file.readWord(TEXTURE_NAME_MAX);
             // The faces of a brush mostly share one texture: looked up once.
             if (!previous || previous->name != f->name)
@@ -239,13 +370,9 @@ uint32_t readFaces(brush& b, fileBuffer& file, const wadList& wads, uint32_t fla
             else
                 f->tex = previous->tex;
             previous = f;
-            float* const fields[5] = {&f->xoffset, &f->yoffset, &f->rotation, &f->xscale,
-                                      &f->yscale};
-            for (float* field : fields) {
-                const std::string_view word = file.readWord(WORD_MAX);
-                if (!parseFloat(word, *field))
-                    reportBadNumber(file, flags, word);
-            }
+            flags = readTextureFields(file, flags, *f);
+            if (flags & readFlags::unreadableFormat)
+                break;
         } else if (c == '/') {
             skipCommentOrReport(file, flags, "brush");
         } else {
@@ -296,10 +423,14 @@ uint32_t entity::readBody(fileBuffer& file, const wadList& wads, uint32_t flags,
             file.getChar();
             closedByBrace = true;
             break;
+        } else if (const char* other = otherBrushFormat(file)) {
+            flags = refuseFormat(file, flags, other);
         } else {
             reportInvalidChar(file, flags, c, "entity");
             file.getChar();
         }
+        if (flags & readFlags::unreadableFormat)
+            break;
     }
     if (cls && cls->hasDefaultFlags)
         setFlags(cls->defaultFlags);
@@ -396,13 +527,17 @@ uint32_t mapEntity::readStep(fileBuffer& file, textureArchive* defaultWad, uint3
             reportInvalidChar(file, flags, c, "worldspawn");
             file.getChar();
         }
+        if (flags & readFlags::unreadableFormat) {
+            entitiesRead = 0; // the load ends here; the caller drops the document
+            return flags;
+        }
     }
     if (done)
-        finishWorldspawn(file, flags);
+        flags = finishWorldspawn(file, flags);
     return flags;
 }
 
-void mapEntity::finishWorldspawn(fileBuffer& file, uint32_t flags) {
+uint32_t mapEntity::finishWorldspawn(fileBuffer& file, uint32_t flags) {
     entitiesRead = 0;
     currentLayer = nullptr;
     for (entity* child : getEntityList()) {
@@ -435,6 +570,8 @@ void mapEntity::finishWorldspawn(fileBuffer& file, uint32_t flags) {
         bool closed = false;
         const std::size_t at = file.tell();
         flags = readBody(file, wads, flags, closed);
+        if (flags & readFlags::unreadableFormat)
+            return flags;
         if (closed)
             reportInvalidChar(file, flags, '}', "entity");
         if (file.tell() == at)
@@ -443,4 +580,5 @@ void mapEntity::finishWorldspawn(fileBuffer& file, uint32_t flags) {
 
     if (!getKey("XMPentityname"))
         setKey("XMPentityname", "worldspawn");
+    return flags;
 }

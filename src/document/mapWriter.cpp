@@ -71,9 +71,13 @@ constexpr std::size_t NUMBER_TEXT_MAX = 320;
 
 // A whole number as an integer, anything else as the shortest decimal text that reads back to the
 // same value. Never in exponent form: the game's tools and older readers expect plain decimals.
+// A zero read as "-0" (other editors write texture axes so) is written so again.
 template <class T> char* putNumber(char* p, T v) {
-    if (std::fabs(v) < static_cast<T>(1e15) && v == std::trunc(v))
+    if (std::fabs(v) < static_cast<T>(1e15) && v == std::trunc(v)) {
+        if (v == 0 && std::signbit(v))
+            *p++ = '-';
         return std::to_chars(p, p + 20, static_cast<long long>(v)).ptr;
+    }
     if (!std::isfinite(v))
         return putInt(p, 0);
     return std::to_chars(p, p + NUMBER_TEXT_MAX, v, std::chars_format::fixed).ptr;

@@ -116,6 +116,103 @@ TEST(mapReader, faceLinesKeepWhatTheyCan) {
     EXPECT_TRUE(prompts.messages.empty());
 }
 
+// The Valve 220 form: explicit texture axes with their offsets in brackets, then rotation and
+// scales. A brush may mix it with the classic form; each face keeps what it was read with.
+TEST(mapReader, valveFacesKeepTheirAxesAndMixWithClassicFaces) {
+    fakePrompts prompts;
+    fakeResources resources;
+    const std::string text =
+        "{\n\"mapversion\" \"220\"\n\"classname\" \"worldspawn\"\n{\n"
+        "( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) v [ 0 -1 -0 16.5 ] [ 0.707107 0 -1 -8 ] 45 0.5 -2\n"
+        "( 64 0 0 ) ( 64 0 1 ) ( 64 1 0 ) c 1 2 3 0.5 0.25\n"
+        "( 0 0 0 ) ( 0 0 1 ) ( 1 0 0 ) v [1 0 0 0] [0 0 -1 0] 0 1 1\n"
+        "( 0 64 0 ) ( 1 64 0 ) ( 0 64 1 ) v\t[ 1 0 0 0 ]\t[ 0 0 -1 0 ] 0 1 1\n"
+        "( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) c 0 0 0 1 1\n"
+        "( 0 0 64 ) ( 0 1 64 ) ( 1 0 64 ) v [ 1 0 0 0 ] [ 0 -1 0 0 ] 0 1 1 // trailing comment\n"
+        "}\n}\n";
+    const auto r = readMapText(text, resources);
+    EXPECT_FALSE(r.refused);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(*r.document->getKey("mapversion"), "220");
+    const brush& b = r.document->getCurrentLayer()->getEntityList().first()->getBrush();
+    ASSERT_EQ(b.getNumFaces(), 6);
+    const face& v = *b.faceAt(0);
+    ASSERT_TRUE(v.axes);
+    EXPECT_EQ(v.axes->s, (dvec3{0, -1, -0.0}));
+    EXPECT_EQ(v.axes->t, (dvec3{0.707107, 0, -1}));
+    EXPECT_EQ((std::array<float, 5>{v.xoffset, v.yoffset, v.rotation, v.xscale, v.yscale}),
+              (std::array<float, 5>{16.5f, -8, 45, 0.5f, -2}));
+    EXPECT_EQ(v.name, "v");
+    EXPECT_FALSE(b.faceAt(1)->axes);
+    EXPECT_EQ(b.faceAt(1)->yscale, 0.25f);
+    for (int i : {2, 3, 5})
+        EXPECT_TRUE(b.faceAt(i)->axes) << i;
+}
+
+// Every malformed Valve line gives the reader's message with its line, once per kind, and the
+// rest of the map is read.
+TEST(mapReader, brokenValveLinesAreReportedOnceAndReadingGoesOn) {
+    const struct {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) v [ 0 1 0 0 [ 0 0 -1 0 ] 0 1 1", "without its brackets"},
+        {"( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) v [ 0 1 0 0 ] 0 0 -1 0 ] 0 1 1", "without its brackets"},
+        {"( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) v [ 0 x 0 0 ] [ 0 0 -1 0 ] 0 1 1", "invalid number (x)"},
+        {"( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) v [ 0 1 0 nan ] [ 0 0 -1 0 ] 0 1 1",
+         "invalid number (nan)"},
+        {"( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) v [ 0 1 0 0 ] [ 0 0 -1 0 ] 0 1 y", "invalid number (y)"},
+        {"( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) v [ 0 1e999 0 0 ] [ 0 0 -1 0 ] 0 1 1",
+         "invalid number (1e999)"},
+        {"( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) v [", "without its brackets"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        fakePrompts prompts;
+        fakeResources resources;
+        const std::string broken = std::string(c.line) + "\n";
+        const auto r = readMapText(
+            worldspawnWith("{\n" + broken + broken + "}\n", "{\n\"classname\" \"light\"\n}\n"),
+            resources);
+        EXPECT_FALSE(r.refused);
+        const auto texts = prompts.textsWithCaption("Parsing Error");
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_NE(texts[0].find(c.message), std::string::npos) << texts[0];
+        EXPECT_NE(texts[0].find("line:4"), std::string::npos) << texts[0];
+        EXPECT_EQ(*r.document->getCurrentLayer()->getEntityList().last()->getKey("classname"),
+                  "light");
+    }
+}
+
+// Maps of later games are refused whole, with one message naming what was found and where,
+// instead of a message per face and a half-read map.
+TEST(mapReader, facesOfOtherGamesRefuseTheMapWithOneMessage) {
+    const struct {
+        std::string brush;
+        const char* found;
+    } cases[] = {
+        {"( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) e1u1/floor 0 0 0 1 1 134217728 0 0\n", "surface flags"},
+        {"( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) v [ 0 1 0 0 ] [ 0 0 -1 0 ] 0 1 1 0 0 0\n", "surface flags"},
+        {"brushDef\n{\n( ( 1 0 0 ) ( 0 1 0 ) ) tex 0 0 0\n}\n", "brush primitive (brushDef)"},
+        {"patchDef2\n{\ntex\n( 3 3 0 0 0 )\n}\n", "patch (patchDef)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.brush);
+        fakePrompts prompts;
+        fakeResources resources;
+        const auto r = readMapText(worldspawnWith(cuboidText(0, 0, 0, 8, 8, 8) + "{\n" + c.brush +
+                                                  "}\n" + cuboidText(0, 0, 0, 8, 8, 8)),
+                                   resources);
+        EXPECT_TRUE(r.refused);
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].caption, "File Error - cannot continue");
+        const std::string& text = prompts.messages[0].text;
+        EXPECT_NE(text.find("uses a face format Cindral does not read: line 12"), std::string::npos)
+            << text;
+        EXPECT_NE(text.find(c.found), std::string::npos) << text;
+    }
+}
+
 TEST(mapReader, keyNameAndValueSeparatedByOtherTextStillPair) {
     fakePrompts prompts;
     fakeResources resources;

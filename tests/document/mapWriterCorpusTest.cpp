@@ -21,12 +21,15 @@ namespace {
 
 const fs::path corpus = CINDRAL_CORPUS_DIR;
 
+// The classic maps and the Valve 220 maps of the corpus (the maps of later games among the
+// other formats are refused on reading).
 std::vector<fs::path> corpusMaps() {
     std::vector<fs::path> out;
-    if (fs::is_directory(corpus / "maps"))
-        for (const auto& e : fs::directory_iterator(corpus / "maps"))
-            if (e.path().extension() == ".map")
-                out.push_back(e.path());
+    for (const char* folder : {"maps", "maps-other-formats"})
+        if (fs::is_directory(corpus / folder))
+            for (const auto& e : fs::directory_iterator(corpus / folder))
+                if (e.path().extension() == ".map")
+                    out.push_back(e.path());
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -61,6 +64,20 @@ void collectPlanes(const entity& e, std::vector<plane>& out) {
         out.push_back(f->pl);
     for (const entity* child : e.getEntityList())
         collectPlanes(*child, out);
+}
+
+// The explicit texture axes of every face in tree order (zero axes for a classic face).
+void collectAxes(const entity& e, std::vector<textureAxes>& out) {
+    for (const auto& f : e.getBrush().getFaces())
+        out.push_back(f->axes ? *f->axes : textureAxes{});
+    for (const entity* child : e.getEntityList())
+        collectAxes(*child, out);
+}
+
+void expectSameAxes(const std::vector<textureAxes>& a, const entity& actual, const char* what) {
+    std::vector<textureAxes> b;
+    collectAxes(actual, b);
+    EXPECT_TRUE(a == b) << what << ": texture axes changed";
 }
 
 // The planes of a read of the map against those of the first read, face by face in tree order.
@@ -162,9 +179,14 @@ TEST(mapWriterCorpus, everyMapRoundTripsByteForByteInBothFormats) {
         const mapWriteSettings settings;
         std::string error;
         const std::string text = fileText(path);
-        auto original = readMapText(text, resources).document;
+        readResult read = readMapText(text, resources);
+        if (read.refused)
+            continue; // a later game's map: the reader test sees that it is refused
+        auto original = std::move(read.document);
         std::vector<plane> planes;
         collectPlanes(*original, planes);
+        std::vector<textureAxes> axes;
+        collectAxes(*original, axes);
 
         std::string a, b, c, d;
         ASSERT_TRUE(writeXmp(*original, settings, a, error)) << error;
@@ -172,6 +194,7 @@ TEST(mapWriterCorpus, everyMapRoundTripsByteForByteInBothFormats) {
         ASSERT_TRUE(writeXmp(*fromA, settings, b, error)) << error;
         EXPECT_EQ(firstDifference(a, b), "") << "extended format";
         expectSamePlanes(planes, *fromA, "extended format");
+        expectSameAxes(axes, *fromA, "extended format");
 
         // The .map round trip goes the way File/Save goes: the map check runs first, and it
         // leaves the faces as they are.
@@ -180,6 +203,7 @@ TEST(mapWriterCorpus, everyMapRoundTripsByteForByteInBothFormats) {
         expectPointsAsRead(text, c, countFaces(*original));
         auto fromC = readMapText(c, resources).document;
         expectSamePlanes(planes, *fromC, ".map format");
+        expectSameAxes(axes, *fromC, ".map format");
         saveCheck(*fromC);
         ASSERT_TRUE(writeMap(*fromC, settings, 0, d, error)) << error;
         EXPECT_EQ(firstDifference(c, d), "") << ".map format";

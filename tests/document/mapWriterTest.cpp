@@ -350,6 +350,43 @@ TEST_F(mapWriterFixture, facesAreWrittenWithThePointsTheyWereReadWithUntilAnEdit
     EXPECT_NE(m.find("( 16 0 0 )"), std::string::npos) << m;
 }
 
+// A map read in the Valve 220 form is written back in it, "mapversion" and all, in both
+// formats; a classic face in the same brush stays classic. No save loses an alignment.
+TEST_F(mapWriterFixture, valveFacesAreWrittenBackInTheirOwnForm) {
+    const std::string valve = "( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) V [ 0 -1 -0 16.5 ] [ "
+                              "0.70710678118654757 0 -1 -8 ] 45 0.1 -2";
+    const std::string classic = "( 64 0 0 ) ( 64 0 1 ) ( 64 1 0 ) c 1 2 3 0.5 0.25";
+    const std::string text = "{\n\"mapversion\" \"220\"\n\"classname\" \"worldspawn\"\n{\n" +
+                             valve + "\n" + classic + "\n" +
+                             "( 0 0 0 ) ( 0 0 1 ) ( 1 0 0 ) v [ 1 0 0 0 ] [ 0 0 -1 0 ] 0 1 1\n"
+                             "( 0 64 0 ) ( 1 64 0 ) ( 0 64 1 ) v [ 1 0 0 0 ] [ 0 0 -1 0 ] 0 1 1\n"
+                             "( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) v [ 1 0 0 0 ] [ 0 -1 0 0 ] 0 1 1\n"
+                             "( 0 0 64 ) ( 0 1 64 ) ( 1 0 64 ) v [ 1 0 0 0 ] [ 0 -1 0 0 ] 0 1 1\n"
+                             "}\n}\n";
+    const auto original = readMapText(text, resources).document;
+    const std::string expectedValve = "\t\t( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) v [ 0 -1 -0 16.5 ] "
+                                      "[ 0.7071067811865476 0 -1 -8 ] 45 0.1 -2\n";
+    const std::string expectedClassic =
+        "\t\t( 64 0 0 ) ( 64 0 1 ) ( 64 1 0 ) c 1 2 3 0.500000 0.250000\n";
+    for (const bool mapFormat : {true, false}) {
+        SCOPED_TRACE(mapFormat ? ".map" : ".xmp");
+        const std::string out = mapFormat ? mapText(*original) : xmpText(*original);
+        EXPECT_NE(out.find("\t\"mapversion\" \"220\"\n"), std::string::npos) << out;
+        EXPECT_NE(out.find(expectedValve + expectedClassic), std::string::npos) << out;
+        const auto back = readMapText(out, resources).document;
+        const brush& a = original->getCurrentLayer()->getEntityList().first()->getBrush();
+        const brush& b = back->getCurrentLayer()->getEntityList().first()->getBrush();
+        ASSERT_EQ(a.getNumFaces(), b.getNumFaces());
+        for (int i = 0; i < a.getNumFaces(); ++i) {
+            ASSERT_EQ(!a.faceAt(i)->axes, !b.faceAt(i)->axes) << i;
+            if (a.faceAt(i)->axes) {
+                EXPECT_EQ(*a.faceAt(i)->axes, *b.faceAt(i)->axes) << i;
+            }
+        }
+        EXPECT_EQ(mapFormat ? mapText(*back) : xmpText(*back), out);
+    }
+}
+
 // ---- Keys ---------------------------------------------------------------------------------------
 
 TEST_F(mapWriterFixture, editorKeysInAnyCaseAreLeftOutOfTheMapFormatOnly) {
