@@ -3,6 +3,7 @@
 #include "app/resources.h"
 #include "document/entityClass.h"
 #include "document/mapEntity.h"
+#include "geometry/mapCheck.h"
 #include "support/fakePrompts.h"
 #include "support/mapFixtures.h"
 
@@ -122,6 +123,13 @@ TEST(corpusMaps, everyQuakeMapOpensWithAllItsBlocksAndBrushes) {
         EXPECT_EQ(countBrushEntities(*document), expected.brushes);
         EXPECT_EQ(document->countBrushes(), expected.brushes); // every one with faces
         EXPECT_EQ(countCollapsedBrushes(*document), 0u);
+        // The map check judges faces by the planes they are built from and written with: a real
+        // map's sound faces are neither off their planes nor without normal (e3m6 once gave 28).
+        linkedList<errorDef> errors;
+        checkEntity(*document, errors, document->getWads(), NORMAL_CHECK_TOLERANCE);
+        for (const errorDef* e : errors)
+            if (e->kind < errorKind::faces16 || e->kind == errorKind::noNormal)
+                ADD_FAILURE() << formatErrorLine(*e);
         EXPECT_EQ(document->getEntityList().count(), 1u); // everything in the "import" layer
     }
 }

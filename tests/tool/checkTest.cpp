@@ -132,6 +132,20 @@ TEST_F(checkFixture, facesOfAFileAreJudgedByThePlanesTheyAreWrittenWith) {
     }
 }
 
+// A map the editor writes passes the editor's check: a six-sided sphere, saved and opened again,
+// once reported a face without normal.
+TEST_F(checkFixture, aSavedPrimitivePassesTheCheckWhenOpenedAgain) {
+    for (const char* kind : {"sphere", "hemisphere", "column", "pyramid", "wedge"}) {
+        SCOPED_TRACE(kind);
+        ASSERT_EQ(run({"prim", kind, "0", "0", "0", "128", "96", "112", "--sides", "6", "--map"}),
+                  0);
+        const std::string path = writeMap("prim.map", out.str());
+        run({"check", path});
+        for (const std::string line : {"Point off plane", "Non convex", "no normal", "Degenerate"})
+            EXPECT_EQ(out.str().find(line), std::string::npos) << out.str();
+    }
+}
+
 TEST_F(checkFixture, parseProblemsAndMissingFilesAreReported) {
     const std::string broken =
         writeMap("broken.map", "{\n\"classname\" \"worldspawn\"\n% {\n" + unitCube);
