@@ -265,6 +265,16 @@ splitOutcome splitBrush(const brush& source, const plane& p, brush& outside, bru
         if (behind)
             back.push_back(f.get());
     }
+    // A brush wholly on one side of the plane (at most touching it) is that side as it is: no cap,
+    // and no face of it is lost, however many it has.
+    if (back.empty() && !front.empty()) {
+        outside.copyFrom(source);
+        return splitOutcome::split;
+    }
+    if (front.empty() && !back.empty()) {
+        inside.copyFrom(source);
+        return splitOutcome::split;
+    }
     // A brush of 32 faces all of which reach across the plane would need a 33rd for the cap.
     if ((front.size() >= 3 && front.size() + 1 > static_cast<std::size_t>(MAXFACES)) ||
         (back.size() >= 3 && back.size() + 1 > static_cast<std::size_t>(MAXFACES)))
@@ -444,17 +454,26 @@ bool intersectSelection(mapEntity& document) {
         return false;
     }
 
-    undoTool& undo = document.getUndo();
-    const undoTool::stepIndex step = undo.beginStep(true);
-    document.setModified();
-    // Both leave the map; the step keeps them alive, unchanged, while the pieces are cut.
-    takeOutInto(document, step, {first, second});
-    document.getSelection().clear();
-
+    // The common part is cut before anything leaves the map: when a piece cannot be made, the
+    // command is refused and both objects stay as they are.
     auto result = std::make_unique<entity>();
     csgReport report;
     intersectEntity(*first, second->getBrush(), *result, report);
-    reportCsg(report);
+    if (report.leftWhole > 0) {
+        prompts().messageBox("Cannot continue",
+                             formatText("Intersect cannot be done: a piece would have needed more "
+                                        "than %d faces.",
+                                        MAXFACES),
+                             promptButtons::ok, promptIcon::stop);
+        return false;
+    }
+
+    undoTool& undo = document.getUndo();
+    const undoTool::stepIndex step = undo.beginStep(true);
+    document.setModified();
+    // Both leave the map; the step keeps them.
+    takeOutInto(document, step, {first, second});
+    document.getSelection().clear();
     if (result->getEntityList().empty())
         return true;
 
