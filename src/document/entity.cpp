@@ -129,16 +129,16 @@ void brush::extendBox(const vec3& p) {
     }
 }
 
-face* brush::addFace(const dvec3& a, const dvec3& b, const dvec3& c) {
-    if (faces.size() >= MAXFACES)
+face* brush::addFace(const dvec3& a, const dvec3& b, const dvec3& c, int limit) {
+    if (faces.size() >= static_cast<std::size_t>(limit))
         return nullptr;
     auto f = std::make_unique<face>();
     f->setPoints(a, b, c);
-    return appendFace(std::move(f));
+    return appendFace(std::move(f), limit);
 }
 
-face* brush::appendFace(std::unique_ptr<face> f) {
-    if (faces.size() >= MAXFACES)
+face* brush::appendFace(std::unique_ptr<face> f, int limit) {
+    if (faces.size() >= static_cast<std::size_t>(limit))
         return nullptr;
     f->owner = this;
     if (faces.empty())
@@ -200,9 +200,9 @@ const std::string* entity::getKey(std::string_view name) const {
     return nullptr;
 }
 
+// No limit here: a file's keys are all kept (an "origin" after 249 other keys is no less the
+// entity's origin). The limit on keys applies where the user adds them (setTypedKey).
 void entity::addKey(std::string_view name, std::string_view value) {
-    if (!CINDRAL_ASSERT_TEXT((numKeys() + 1) < MAXKEYS, "(numkeys+1)<MAXKEYS"))
-        return; // the model never holds more than MAXKEYS - 1 keys: the surplus key is dropped
     keys.emplace_back(name, value);
 }
 
@@ -213,10 +213,8 @@ void entity::setKey(std::string_view name, std::string_view value) {
             break;
         }
     }
-    const std::size_t before = keys.size();
     addKey(name, value);
-    if (keys.size() != before)
-        updateFieldFromKey(name, value);
+    updateFieldFromKey(name, value);
 }
 
 void entity::setKeyInPlace(std::string_view name, std::string_view value) {

@@ -24,10 +24,13 @@ class fileBuffer;
 // The next entity serial number (see entity::serialNumber).
 uint64_t newSerialNumber();
 
-// At most MAXKEYS - 1 keys per entity.
+// At most MAXKEYS - 1 keys per entity added by hand (setTypedKey); a file's keys are all kept.
 constexpr int MAXKEYS = 250;
-// A brush holds at most this many faces.
+// A brush holds at most this many faces when made or edited in the editor.
 constexpr int MAXFACES = 32;
+// A brush read from a file keeps up to this many: a face of such a brush has at most 59 edges, and
+// the 4 of the square its polygon starts from fit the 64 points of a winding.
+constexpr int MAX_FILE_FACES = 60;
 // An origin x of this value marks an entity without origin.
 constexpr float NO_ORIGIN = 65000.0f;
 // An angle of this value marks an entity without angle.
@@ -105,10 +108,11 @@ class brush {
     face* faceAt(int i) const { return faces[static_cast<std::size_t>(i)].get(); }
     const std::vector<std::unique_ptr<face>>& getFaces() const { return faces; }
 
-    // Adds a face with three points; none when the brush already holds MAXFACES faces.
-    face* addFace(const dvec3& a, const dvec3& b, const dvec3& c);
-    // Appends a face made elsewhere; none (and the face is dropped) when the brush is full.
-    face* appendFace(std::unique_ptr<face> f);
+    // Adds a face with three points; none when the brush already holds `limit` faces.
+    face* addFace(const dvec3& a, const dvec3& b, const dvec3& c, int limit = MAXFACES);
+    // Appends a face made elsewhere; none (and the face is dropped) when the brush already holds
+    // `limit` faces.
+    face* appendFace(std::unique_ptr<face> f, int limit = MAXFACES);
     // Takes face i out, later faces move down one place.
     std::unique_ptr<face> takeFaceAt(int i);
     int indexOfFace(const face* f) const;

@@ -345,7 +345,7 @@ uint32_t readFaces(brush& b, fileBuffer& file, const wadList& wads, uint32_t fla
                 file.skipLine(); // the rest of a broken face line cannot be placed
                 continue;
             }
-            face* f = b.addFace(p[0], p[1], p[2]);
+            face* f = b.addFace(p[0], p[1], p[2], MAX_FILE_FACES);
             if (!f) {
                 if (!(flags & readFlags::tooManyFacesShown)) {
                     parseError(formatText(

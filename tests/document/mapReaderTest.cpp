@@ -2,6 +2,8 @@
 #include "support/fakePrompts.h"
 #include "support/mapFixtures.h"
 
+#include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -252,7 +254,7 @@ TEST(mapReader, eachProblemIsReportedOncePerKindPerStep) {
     fakePrompts prompts;
     fakeResources resources;
     std::string faces;
-    for (int i = 0; i < 34; ++i)
+    for (int i = 0; i < MAX_FILE_FACES + 2; ++i)
         faces += "( 0 0 " + std::to_string(i) + " ) ( 0 1 0 ) ( 1 0 0 ) t 0 0 0 1 1\n";
     const std::string text = worldspawnWith("# % {\n" + faces + "}\n{\n" + faces + "}\n"
                                             "{\n( 0 0 0 ) 0 1 0 ) ( 0 1 0 ) t 0 0 0 1 1\n}\n"
@@ -263,12 +265,46 @@ TEST(mapReader, eachProblemIsReportedOncePerKindPerStep) {
     EXPECT_NE(texts[0].find("invalid char(#) was found in worldspawn definition at line:3"),
               std::string::npos)
         << texts[0];
-    EXPECT_NE(texts[1].find("too many faces.\n\nThis first occured at line 36"),
-              std::string::npos)
+    EXPECT_NE(texts[1].find("too many faces.\n\nThis first occured at line 64"), std::string::npos)
         << texts[1];
     EXPECT_NE(texts[2].find("without its brackets"), std::string::npos) << texts[2];
     EXPECT_NE(texts[3].find("invalid number (nan)"), std::string::npos) << texts[3];
     EXPECT_EQ(prompts.countCaption("ASSERTION FAILURE"), 0u); // never an offer to end the program
+}
+
+// A file that goes past the limits of hand editing is read whole: an entity with 300 keys keeps
+// them all (an "origin" after 249 others was lost), a brush of 40 faces keeps all 40.
+TEST(mapReader, keysAndFacesBeyondTheHandEditingLimitsAreKept) {
+    fakePrompts prompts;
+    fakeResources resources;
+    std::string keys;
+    for (int i = 0; i < 300; ++i)
+        keys += "\"k" + std::to_string(i) + "\" \"v\"\n";
+    std::string prism = "{\n";
+    for (int i = 0; i < 38; ++i) {
+        const double a = i * 2 * 3.141592653589793 / 38;
+        const auto p = [&](double z) {
+            char text[80];
+            std::snprintf(text, sizeof text, "( %.3f %.3f %g ) ", 64 * std::cos(a),
+                          64 * std::sin(a), z);
+            return std::string(text);
+        };
+        char far[80];
+        std::snprintf(far, sizeof far, "( %.3f %.3f 0 ) ", 64 * std::cos(a) - 10 * std::sin(a),
+                      64 * std::sin(a) + 10 * std::cos(a));
+        prism += p(0) + p(64) + far + "t 0 0 0 1 1\n";
+    }
+    prism += "( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) t 0 0 0 1 1\n( 0 0 64 ) ( 0 1 64 ) ( 1 0 64 ) t 0 0 0 "
+             "1 1\n}\n";
+    const auto r = readMapText(worldspawnWith(prism, "{\n\"classname\" \"light\"\n" + keys +
+                                                         "\"origin\" \"8 16 32\"\n}\n"),
+                               resources);
+    EXPECT_TRUE(prompts.messages.empty());
+    const entity& brushEntity = *r.document->getCurrentLayer()->getEntityList().first();
+    EXPECT_EQ(brushEntity.getNumFaces(), 40);
+    const entity& light = *r.document->getCurrentLayer()->getEntityList().last();
+    EXPECT_EQ(light.numKeys(), 303); // "XMPcindralflags", "classname", 300 keys, "origin"
+    EXPECT_EQ(light.origin, (vec3{8, 16, 32}));
 }
 
 TEST(mapReader, endOfFileInsideABrushIsReported) {
