@@ -40,10 +40,10 @@ bool isEditorKey(std::string_view name) {
     return name.size() >= 3 && is(name[0], 'X') && is(name[1], 'M') && is(name[2], 'P');
 }
 
-// A double quote would end the text early when it is read back, and a line break would move the
-// rest of the key to another line; neither survives a round trip.
-bool holdsQuoteOrLineBreak(std::string_view text) {
-    return text.find_first_of("\"\r\n") != std::string_view::npos;
+// A double quote would end the text early when it is read back. Anything else the reader takes
+// (line breaks included: a "message" of several lines) is written as it is.
+bool holdsQuote(std::string_view text) {
+    return text.find('"') != std::string_view::npos;
 }
 
 // A texture name is one word of a face line: a blank would split it and an empty name would take
@@ -146,10 +146,10 @@ void mapWriter::text(std::string_view s) {
 }
 
 void mapWriter::keyLine(const entity& owner, std::string_view name, std::string_view value) {
-    if (holdsQuoteOrLineBreak(name) || holdsQuoteOrLineBreak(value)) {
+    if (holdsQuote(name) || holdsQuote(value)) {
         const std::string* cls = owner.getKey("classname");
-        fail(formatText("The key \"%s\" of a \"%s\" entity holds a double quote or a line break, "
-                        "which a map file cannot hold.",
+        fail(formatText("The key \"%s\" of a \"%s\" entity holds a double quote, which a map "
+                        "file cannot hold.",
                         quoted(name).c_str(), cls ? quoted(*cls).c_str() : ""));
         return;
     }
@@ -229,14 +229,14 @@ void mapWriter::nameComment(const entity& e) {
     const std::string* name = e.getKey("XMPentityname");
     if (!name)
         return;
-    // A comment ends at the line's end; a name with a line break would put its rest into the map.
-    if (name->find_first_of("\r\n") != std::string::npos) {
-        fail(formatText("The name \"%s\" holds a line break, which a map file cannot hold.",
-                        quoted(*name).c_str()));
-        return;
-    }
+    // A comment ends at the line's end: the line breaks of a name become blanks, or its rest would
+    // stand in the map as text.
     out.append("//");
+    const std::size_t at = out.size();
     out.append(*name);
+    std::replace_if(
+        out.begin() + static_cast<std::ptrdiff_t>(at), out.end(),
+        [](char c) { return c == '\r' || c == '\n'; }, ' ');
     out.append("\n");
 }
 

@@ -63,8 +63,8 @@ class mapWriter {
 
     // The pieces of the format.
     void text(std::string_view s);
-    // "\t\"name\" \"value\"\n"; refused (the write fails) when either holds a double quote or a
-    // line break, which the reader would take for the end of the text.
+    // "\t\"name\" \"value\"\n", line breaks and all; refused (the write fails) when either holds a
+    // double quote, which the reader would take for the end of the text.
     void keyLine(const entity& owner, std::string_view name, std::string_view value);
     // "\t\t( x y z ) ( x y z ) ( x y z ) name xoff yoff rot xscale yscale\n".
     void faceLine(const face& f);

@@ -451,22 +451,23 @@ TEST_F(mapWriterFixture, longKeysAndLongWadListsAreWrittenWhole) {
     EXPECT_EQ(*back->getKey("wad"), expectedWad);
 }
 
+// Only a double quote cannot be held: the reader ends a name or value there. (Such text comes
+// from no file; typing it is refused where it is typed.)
 TEST_F(mapWriterFixture, textThatCannotBeReadBackIsRefusedWithAClearMessage) {
     struct refusal {
         const char* name;
         const char* value;
         bool inMapFormat; // the key is written (and so refused) in the .map format too
     };
-    for (const refusal& r :
-         {refusal{"message", "say \"hi\"", true}, refusal{"two\nlines", "x", true},
-          refusal{"target", "a\rb", true}, refusal{"XMPnote", "a \"quoted\" note", false}}) {
+    for (const refusal& r : {refusal{"message", "say \"hi\"", true}, refusal{"a\"b", "x", true},
+                             refusal{"XMPnote", "a \"quoted\" note", false}}) {
         SCOPED_TRACE(r.name);
         auto doc = newMap();
         add(*doc, std::make_unique<entity>(), "light")->setKey(r.name, r.value);
         doc->setModified();
         std::string text, error;
         EXPECT_FALSE(writeXmp(*doc, {}, text, error));
-        EXPECT_NE(error.find("double quote or a line break"), std::string::npos) << error;
+        EXPECT_NE(error.find("holds a double quote"), std::string::npos) << error;
         EXPECT_NE(error.find("\"light\""), std::string::npos) << error;
         EXPECT_TRUE(doc->isModified());
         EXPECT_EQ(writeMap(*doc, {}, 0, text, error), !r.inMapFormat) << error;
@@ -476,6 +477,34 @@ TEST_F(mapWriterFixture, textThatCannotBeReadBackIsRefusedWithAClearMessage) {
     std::string text, error;
     EXPECT_FALSE(writeMap(*doc, {}, 0, text, error));
     EXPECT_NE(error.find("\"two words\""), std::string::npos) << error;
+}
+
+// Every value the reader accepts is written: a value with line breaks (a "message" of several
+// lines) made the map unsaveable in both formats, and now reads back exactly.
+TEST_F(mapWriterFixture, valuesWithLineBreaksAreWrittenAndReadBackExactly) {
+    const std::string message = "Welcome\r\nto the\nfortress\rof lines\n";
+    const std::string text =
+        "{\n\"classname\" \"worldspawn\"\n\"message\" \"" + message +
+        "\"\n}\n{\n\"classname\" \"light\"\n\"XMPentityname\" \"lamp\non two lines\"\n"
+        "\"two\nlines\" \"a\rb\"\n}\n";
+    const auto doc = readMapText(text, resources).document;
+    ASSERT_EQ(*doc->getKey("message"), message);
+    for (const bool mapFormat : {true, false}) {
+        SCOPED_TRACE(mapFormat ? ".map" : ".xmp");
+        const std::string out = mapFormat ? mapText(*doc) : xmpText(*doc);
+        const auto back = readMapText(out, resources).document;
+        EXPECT_EQ(*back->getKey("message"), message);
+        const entity& light = *back->getCurrentLayer()->getEntityList().last();
+        ASSERT_NE(light.getKey("two\nlines"), nullptr) << out;
+        EXPECT_EQ(*light.getKey("two\nlines"), "a\rb");
+        // The name comment of the .map format stays one comment line.
+        if (mapFormat) {
+            EXPECT_NE(out.find("//lamp on two lines\n"), std::string::npos) << out;
+        } else {
+            EXPECT_EQ(*light.getKey("XMPentityname"), "lamp\non two lines");
+            EXPECT_EQ(xmpText(*back), out);
+        }
+    }
 }
 
 // ---- How classes come out in a .map file -------------------------------------------------------
