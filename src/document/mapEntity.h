@@ -7,6 +7,7 @@
 #include "document/undoTool.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class pos3D;
@@ -41,6 +42,11 @@ class mapEntity : public entity {
     // readFlags::unreadableFormat in the answer.
     uint32_t readStep(fileBuffer& file, textureArchive* defaultWad, uint32_t flags,
                       resourceProvider& resources);
+
+    // The "wad" value the map was read with, while its archive list is still the one that value
+    // gave; none once the list changed (or for a map that named none). The writers write it back
+    // as read: archives not found on this machine must not rename the map's own.
+    const std::string* wadValueAsRead() const;
 
     void addWad(textureArchive* archive);
     void removeWad(textureArchive* archive);
@@ -108,6 +114,8 @@ class mapEntity : public entity {
 
     entityArray selection;
     wadList wads;
+    wadList wadsAsRead;
+    std::optional<std::string> wadKeyAsRead;
     entityClassList* classList;
     std::unique_ptr<undoTool> undo;
     std::string fileName = "unnamed.map";

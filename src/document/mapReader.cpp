@@ -470,6 +470,7 @@ uint32_t mapEntity::readStep(fileBuffer& file, textureArchive* defaultWad, uint3
         wads.clear();
         if (defaultWad)
             wads.push_back(defaultWad);
+        wadKeyAsRead.reset();
         clearModified();
         getEntityList().clear();
         currentLayer = nullptr;
@@ -491,6 +492,7 @@ uint32_t mapEntity::readStep(fileBuffer& file, textureArchive* defaultWad, uint3
             readKeyPair(file, name, value);
             setKey(name, value);
             if (equalsIgnoringCase(name, "wad") && !(flags & readFlags::noResources)) {
+                wadKeyAsRead = std::string(value);
                 wads.clear();
                 std::string_view rest = value;
                 while (!rest.empty()) {
@@ -563,6 +565,7 @@ uint32_t mapEntity::finishWorldspawn(fileBuffer& file, uint32_t flags) {
         else
             ++i;
     }
+    wadsAsRead = wads;
 
     // The rest of a .map file: the point and brush entities that follow the worldspawn block.
     // A stray "}" among them is reported and reading goes on, so nothing after it is lost.

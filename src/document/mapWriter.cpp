@@ -363,15 +363,19 @@ std::string_view mapFileHeader() {
 }
 
 void setWorldspawnKeys(mapEntity& document, const mapWriteSettings& settings, bool mapFormat) {
-    const wadList& wads = document.getWads();
-    const std::size_t count = (mapFormat && settings.exportOnlyOneWad)
-                                  ? std::min<std::size_t>(wads.size(), 1)
-                                  : wads.size();
+    const bool onlyOne = mapFormat && settings.exportOnlyOneWad;
     std::string wad;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i > 0)
-            wad += ';';
-        wad += wads[i]->fileName();
+    if (const std::string* asRead = document.wadValueAsRead()) {
+        // The map's own list, as it was read: an archive this machine lacks stands in it still.
+        wad = onlyOne ? asRead->substr(0, asRead->find(';')) : *asRead;
+    } else {
+        const wadList& wads = document.getWads();
+        const std::size_t count = onlyOne ? std::min<std::size_t>(wads.size(), 1) : wads.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i > 0)
+                wad += ';';
+            wad += wads[i]->fileName();
+        }
     }
     document.setKeyInPlace("wad", wad);
     const entityClassList* classes = document.getClassList();

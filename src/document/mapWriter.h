@@ -106,8 +106,9 @@ class mapWriter {
     std::string failure;
 };
 
-// The worldspawn keys both writers set first and leave on the document: "wad" (the document's
-// archives joined with ";", only the first for the .map format when the settings say so),
+// The worldspawn keys both writers set first and leave on the document: "wad" (the value the map
+// was read with while its archive list is unchanged, else the document's archives joined with
+// ";"; only the first for the .map format when the settings say so),
 // "XMPqc", "XMPversion", and "worldtype", "sounds", "message" when the map has none. Keys that
 // exist keep their place, so saving a saved map gives the same file.
 void setWorldspawnKeys(mapEntity& document, const mapWriteSettings& settings, bool mapFormat);
