@@ -112,7 +112,7 @@ void checkOne(entity& e, linkedList<errorDef>& list, const wadList& wads, float 
         }
         if (kind != errorKind::none)
             list.append(std::make_unique<errorDef>(&e, index, kind));
-        if (isPlaceholderIn(wads, f->tex))
+        if (isUnknownTexture(wads, f->tex))
             list.append(std::make_unique<errorDef>(&e, index, errorKind::unknownTexture));
     }
 

@@ -63,8 +63,8 @@ uint32_t faceCheck(const face& f, float tolerance);
 bool isConvex(const brush& b);
 
 // Checks the faces of `e` and of every entity below it (depth first, in order), without changing
-// them, and appends their errors to `list`. Textures that are the placeholder of an archive of
-// `wads` are unknown.
+// them, and appends their errors to `list`. Textures that no archive of `wads` has are unknown
+// (isUnknownTexture), also when `wads` is empty.
 void checkEntity(entity& e, linkedList<errorDef>& list, const wadList& wads, float tolerance);
 
 // One line of the "Map errors" list: "<text>, <class> named: <name>" or "<text>, Unnamed

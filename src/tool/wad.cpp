@@ -185,7 +185,7 @@ namespace {
 std::size_t unknownTexturesIn(const entity& e, const wadList& wads) {
     std::size_t n = 0;
     for (const auto& f : e.getBrush().getFaces())
-        if (f && (f->tex == unresolvedTexture() || isPlaceholderIn(wads, f->tex)))
+        if (f && isUnknownTexture(wads, f->tex))
             ++n;
     for (const entity* child : e.getEntityList())
         n += unknownTexturesIn(*child, wads);

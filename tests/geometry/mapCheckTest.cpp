@@ -182,6 +182,22 @@ TEST(checkEntity, reportsTheFaultsOfSmallBrushes) {
     }
 }
 
+// Without any archive (a map with "wad" "") names resolve to the shared unresolved texture, and
+// those faces are unknown as much as an archive's placeholder is.
+TEST(checkEntity, facesNoArchiveKnowsAreUnknownEvenWithoutArchives) {
+    testArchive archive;
+    placeholderArchive none("");
+    for (const wadList& wads : {wadList{}, wadList{&none}, wadList{&archive}}) {
+        auto e = cubeEntity(archive);
+        e->getBrush().faceAt(1)->tex = resolveTexture(wads, "nosuch");
+        e->getBrush().faceAt(3)->tex = nullptr;
+        EXPECT_EQ(
+            check(*e, wads, NORMAL_CHECK_TOLERANCE),
+            (std::vector<found>{{1, errorKind::unknownTexture}, {3, errorKind::unknownTexture}}))
+            << wads.size();
+    }
+}
+
 TEST(checkEntity, walksTheSubtreeDepthFirstInOrder) {
     testArchive archive;
     entity root;

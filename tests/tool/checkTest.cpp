@@ -1,6 +1,7 @@
 // cindral-tool check: every problem the editor would report for a map, one per line.
 
 #include "support/mapFixtures.h"
+#include "textures/wadFixtures.h"
 #include "tool/commands.h"
 
 #include <cmath>
@@ -30,6 +31,14 @@ class checkFixture : public ::testing::Test {
         out.str({});
         err.str({});
         return runTool(args, out, err);
+    }
+
+    // An archive holding the textures the fixtures use ("wall", "t").
+    std::string knownWad() {
+        const std::string path = dir + "/known.wad";
+        fixtures::writeFile(path, fixtures::wadBytes({fixtures::miptex("wall", 16, 16),
+                                                      fixtures::miptex("t", 16, 16)}));
+        return path;
     }
 
     std::string dir;
@@ -102,16 +111,29 @@ TEST_F(checkFixture, findsEachKindAFileCanHold) {
 }
 
 TEST_F(checkFixture, aNamedEntityIsNamedAndASoundMapIsQuiet) {
+    const std::string wad = knownWad();
     const std::string clean = writeMap("clean.map", world(cuboidText(0, 0, 0, 64, 64, 64)));
-    EXPECT_EQ(run({"check", clean}), 0);
+    EXPECT_EQ(run({"check", clean, "--wad", wad}), 0);
     EXPECT_EQ(out.str(), "");
 
     const std::string named = writeMap(
         "named.map", "{\n\"classname\" \"worldspawn\"\n{\n\"classname\" \"layer\"\n{\n"
                      "\"classname\" \"brush\"\n\"XMPentityname\" \"pillar\"\n\"origin\" \"1 2 3\"\n" +
                          cuboidText(0, 0, 0, 64, 64, 64).substr(2) + "}\n}\n");
-    EXPECT_EQ(run({"check", named}), 1);
+    EXPECT_EQ(run({"check", named, "--wad", wad}), 1);
     EXPECT_EQ(out.str(), "Entity with brush and origin, brush named: pillar\n");
+}
+
+// A face whose texture no archive has is unknown also when the map names no archive at all
+// ("wad" "", or no "wad" key and no default archive): such faces once passed the check.
+TEST_F(checkFixture, texturesAreUnknownWhenNoArchiveHasThem) {
+    for (const std::string wadKey : {"", "\"wad\" \"\"\n", "\"wad\" \"nowhere/gone.wad\"\n"}) {
+        SCOPED_TRACE(wadKey);
+        const std::string path = writeMap("m.map", world(wadKey + cuboidText(0, 0, 0, 64, 64, 64)));
+        EXPECT_EQ(run({"check", path}), 1);
+        EXPECT_NE(out.str().find("Unknown texture, Unnamed brush, face 5\n"), std::string::npos)
+            << out.str();
+    }
 }
 
 // A face read from a file is judged by the plane its polygon was built from and is written with:
@@ -166,7 +188,9 @@ TEST_F(checkFixture, theBuiltProgramExitsWithTheStatus) {
     const std::string clean = writeMap("clean.map", world(cuboidText(0, 0, 0, 64, 64, 64)));
     const std::string bad = writeMap("bad.map", world(prism(14)));
     const std::string tool = CINDRAL_TOOL_PATH;
-    EXPECT_EQ(WEXITSTATUS(std::system((tool + " check " + clean + " >/dev/null").c_str())), 0);
+    EXPECT_EQ(WEXITSTATUS(std::system(
+                  (tool + " check " + clean + " --wad " + knownWad() + " >/dev/null").c_str())),
+              0);
     EXPECT_EQ(WEXITSTATUS(std::system((tool + " check " + bad + " >/dev/null").c_str())), 1);
 }
 
