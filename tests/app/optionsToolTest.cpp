@@ -123,4 +123,16 @@ TEST_F(settingsToolTest, setRefusesWhatTheEditorWouldIgnoreAndSavesNothing) {
     EXPECT_NE(readAll(file).find(std::string(99, 'w')), std::string::npos);
 }
 
+// A settings file kept elsewhere and linked in (as dotfiles often are) is saved through its link.
+TEST_F(settingsToolTest, aLinkedSettingsFileIsSavedThroughItsLink) {
+    const std::string real = root + "/dotfiles.reg";
+    std::ofstream(real) << "REGEDIT4\n";
+    ASSERT_EQ(::symlink(real.c_str(), file.c_str()), 0);
+    const toolRun r = run({"settings", "--file", file, "--set", "Undo Levels=12"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(readAll(real).find("\"Undo Levels\"=dword:0000000c"), std::string::npos);
+    char to[512] = {};
+    EXPECT_GT(::readlink(file.c_str(), to, sizeof to - 1), 0) << "the link stays a link";
+}
+
 } // namespace
