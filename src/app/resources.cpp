@@ -41,6 +41,14 @@ void applicationResources::loadDefaults(std::string_view wadName, std::string_vi
 
 void applicationResources::useEmptyDefaults() { loadDefaults({}, {}); }
 
+std::vector<const textureArchive*> applicationResources::openArchives() const {
+    std::vector<const textureArchive*> out;
+    for (const auto& archive : wadList)
+        if (!dynamic_cast<const placeholderArchive*>(archive.get()))
+            out.push_back(archive.get());
+    return out;
+}
+
 textureArchive* applicationResources::loadWadFile(std::string_view name, bool isDefault) {
     // Archives are the same archive when name and extension match, whatever their folders.
     for (const auto& archive : wadList)

@@ -59,9 +59,9 @@ int runInfo(const toolArgs& args, std::ostream& out, std::ostream& err) {
         for (const std::string& line : densityReportLines(analyseDensity(*document)))
             out << line << "\n";
     if (a.has("--memory")) {
-        const wadList& wads = document->getWads();
-        const memoryReport memory = analyseMemory(
-            {document.get()}, std::vector<const textureArchive*>(wads.begin(), wads.end()));
+        // Every archive open in the program, each with what its cache holds, as the editor's
+        // report lists them.
+        const memoryReport memory = analyseMemory({document.get()}, resources.openArchives());
         for (const std::string& line : memory.mapLines())
             out << "memory: " << line << "\n";
         for (const std::string& line : memory.archiveLines())

@@ -168,6 +168,17 @@ TEST_F(checkFixture, aSavedPrimitivePassesTheCheckWhenOpenedAgain) {
     }
 }
 
+// The memory lines name the archives open in the program, not a nameless placeholder.
+TEST_F(checkFixture, infoMemoryNamesTheOpenArchives) {
+    const std::string wad = knownWad();
+    const std::string path = writeMap("m.map", world(cuboidText(0, 0, 0, 64, 64, 64)));
+    EXPECT_EQ(run({"info", path, "--memory", "--wad", wad}), 0) << err.str();
+    EXPECT_NE(out.str().find("memory: " + wad + " - textures: 0, extra OpenGl memory: 0\n"),
+              std::string::npos)
+        << out.str();
+    EXPECT_EQ(out.str().find("memory:  - "), std::string::npos) << out.str();
+}
+
 TEST_F(checkFixture, parseProblemsAndMissingFilesAreReported) {
     const std::string broken =
         writeMap("broken.map", "{\n\"classname\" \"worldspawn\"\n% {\n" + unitCube);
