@@ -46,14 +46,14 @@ int runInfo(const toolArgs& args, std::ostream& out, std::ostream& err) {
         return 1;
     mapCounts c;
     count(*document, true, c);
-    out << "file: " << document->getFileName() << "\n";
+    out << "file: " << printable(document->getFileName()) << "\n";
     out << "entities: " << c.entities << "\n";
     out << "brushes: " << c.brushes << "\n";
     out << "faces: " << c.faces << "\n";
     out << "layers: " << c.layers << "\n";
     out << "classes: " << document->getClassList()->count() << "\n";
     const std::string* message = document->getKey("message");
-    out << "message: " << (message ? *message : std::string()) << "\n";
+    out << "message: " << printable(message ? *message : std::string()) << "\n";
     out << "unknown textures: " << countUnknownTextures(*document) << "\n";
     if (a.has("--density"))
         for (const std::string& line : densityReportLines(analyseDensity(*document)))
@@ -63,9 +63,9 @@ int runInfo(const toolArgs& args, std::ostream& out, std::ostream& err) {
         // report lists them.
         const memoryReport memory = analyseMemory({document.get()}, resources.openArchives());
         for (const std::string& line : memory.mapLines())
-            out << "memory: " << line << "\n";
+            out << "memory: " << printable(line) << "\n";
         for (const std::string& line : memory.archiveLines())
-            out << "memory: " << line << "\n";
+            out << "memory: " << printable(line) << "\n";
         out << "memory: Total " << memory.totalText() << " bytes\n";
     }
     return 0;

@@ -179,6 +179,19 @@ TEST_F(checkFixture, infoMemoryNamesTheOpenArchives) {
     EXPECT_EQ(out.str().find("memory:  - "), std::string::npos) << out.str();
 }
 
+// Names and values read from a map may hold line breaks; the tool's lines never split on them.
+TEST_F(checkFixture, namesWithLineBreaksStayOnTheirLine) {
+    const std::string path = writeMap(
+        "m.map", world("\"message\" \"Welcome\nhome\"\n",
+                       "{\n\"classname\" \"func_door\"\n\"XMPentityname\" \"front\r\ndoor\"\n"
+                       "\"origin\" \"0 0 0\"\n" +
+                           cuboidText(0, 0, 0, 8, 64, 64) + "}\n"));
+    EXPECT_EQ(run({"info", path}), 0);
+    EXPECT_NE(out.str().find("\nmessage: Welcome\\x0ahome\n"), std::string::npos) << out.str();
+    EXPECT_EQ(run({"check", path, "--wad", knownWad()}), 1);
+    EXPECT_EQ(out.str(), "Entity with brush and origin, unknown named: front\\x0d\\x0adoor\n");
+}
+
 TEST_F(checkFixture, parseProblemsAndMissingFilesAreReported) {
     const std::string broken =
         writeMap("broken.map", "{\n\"classname\" \"worldspawn\"\n% {\n" + unitCube);
