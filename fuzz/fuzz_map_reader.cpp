@@ -28,7 +28,7 @@ class fakeResources : public resourceProvider {
 
 void checkTree(const entity& e) {
     const brush& b = e.getBrush();
-    if (b.getNumFaces() > MAXFACES)
+    if (b.getNumFaces() > MAX_FILE_FACES)
         __builtin_trap();
     for (const auto& f : b.getFaces())
         if (!f || !f->w || f->owner != &b || !f->tex)

@@ -142,7 +142,8 @@ bool compileRunner::nextStage() {
                 add(std::move(problem));
                 failed = true;
             }
-            if (s.has(compileFlag::runGame))
+            // Without the game's folder there is no game to run on the level.
+            if (s.has(compileFlag::runGame) && isQuakeDirectory(s.quakeDirectory))
                 // A game that cannot start leaves the stage here without a process.
                 return startGame();
             break;

@@ -118,7 +118,7 @@ bool replaceByTriangles(brush& b, face& f, const std::vector<triangle>& triangle
         piece->xscale = old->xscale;
         piece->yscale = old->yscale;
         piece->owner = &b;
-        piece->setPoints(tri[0], tri[1], tri[2]);
+        piece->setPoints(toDouble(tri[0]), toDouble(tri[1]), toDouble(tri[2]));
         piece->w = std::make_unique<winding>();
         piece->w->points = {{tri[0]}, {tri[1]}, {tri[2]}};
         b.appendFace(std::move(piece));

@@ -11,11 +11,11 @@ enum class side { front, back, on };
 
 // One expression for the signed distance, so that the two passes of a clip classify a point the
 // same way.
-inline float planeDistance(const vec3& p, const plane& split) {
-    return dot(p, split.normal) - split.distance;
+inline double planeDistance(const vec3& p, const plane& split) {
+    return distanceTo(p, split);
 }
 
-inline side classify(float d) {
+inline side classify(double d) {
     if (d > ON_EPSILON)
         return side::front;
     if (d < -ON_EPSILON)
@@ -26,20 +26,20 @@ inline side classify(float d) {
 // The point where the edge from a to b crosses the plane. A coordinate along an axis-aligned
 // normal is taken from the plane distance itself, so that cuts by axial planes land exactly on
 // the grid instead of a rounding error away from it.
-windingPoint splitPoint(const windingPoint& a, const windingPoint& b, float da, float db,
+windingPoint splitPoint(const windingPoint& a, const windingPoint& b, double da, double db,
                         const plane& split) {
-    const float t = da / (da - db);
+    const double t = da / (da - db);
     windingPoint mid;
     for (int k = 0; k < 3; ++k) {
         if (split.normal[k] == 1)
-            mid.p[k] = split.distance;
+            mid.p[k] = static_cast<float>(split.distance);
         else if (split.normal[k] == -1)
-            mid.p[k] = -split.distance;
+            mid.p[k] = static_cast<float>(-split.distance);
         else
-            mid.p[k] = a.p[k] + t * (b.p[k] - a.p[k]);
+            mid.p[k] = static_cast<float>(a.p[k] + t * (static_cast<double>(b.p[k]) - a.p[k]));
     }
-    mid.s = a.s + t * (b.s - a.s);
-    mid.t = a.t + t * (b.t - a.t);
+    mid.s = static_cast<float>(a.s + t * (static_cast<double>(b.s) - a.s));
+    mid.t = static_cast<float>(a.t + t * (static_cast<double>(b.t) - a.t));
     return mid;
 }
 
@@ -66,9 +66,9 @@ int basePolyPoints(const plane& p, windingPointBuffer& out) {
         return 0;
 
     int axis = -1;
-    float max = -BOGUS_RANGE;
+    double max = -BOGUS_RANGE;
     for (int i = 0; i < 3; ++i) {
-        const float v = std::fabs(p.normal[i]);
+        const double v = std::fabs(p.normal[i]);
         if (v > max) {
             axis = i;
             max = v;
@@ -79,20 +79,29 @@ int basePolyPoints(const plane& p, windingPointBuffer& out) {
         return 0;
     }
 
-    vec3 up = axis == 2 ? vec3{1, 0, 0} : vec3{0, 0, 1};
-    const float v = dot(up, p.normal);
-    up = multiplyAdd(up, -v, p.normal);
-    up = normalise(up);
-
-    const vec3 origin = scale(p.normal, p.distance);
-    vec3 right = cross(up, p.normal);
-    up = scale(up, BASE_SQUARE_HALF_SIZE);
-    right = scale(right, BASE_SQUARE_HALF_SIZE);
-
-    out[0] = {add(subtract(origin, right), up), 0, 0};
-    out[1] = {add(add(origin, right), up), 0, 0};
-    out[2] = {subtract(add(origin, right), up), 0, 0};
-    out[3] = {subtract(subtract(origin, right), up), 0, 0};
+    // Worked out in double and stored in float: the corners are where the clipping starts, and the
+    // plane they lie on is the face's exact one.
+    const dvec3& n = p.normal;
+    dvec3 up = axis == 2 ? dvec3{1, 0, 0} : dvec3{0, 0, 1};
+    const double v = dot(up, n);
+    for (int k = 0; k < 3; ++k)
+        up[k] -= v * n[k];
+    // Along the axes (most faces of a map) `up` is a unit vector already.
+    const double size = BASE_SQUARE_HALF_SIZE / (v == 0 ? 1.0 : length(up));
+    for (double& c : up)
+        c *= size;
+    const dvec3 right = cross(up, n);
+    const dvec3 origin{n[0] * p.distance, n[1] * p.distance, n[2] * p.distance};
+    auto corner = [&](std::size_t i, double r, double u) {
+        for (int k = 0; k < 3; ++k)
+            out[i].p[k] = static_cast<float>(origin[k] + r * right[k] + u * up[k]);
+        out[i].s = 0;
+        out[i].t = 0;
+    };
+    corner(0, -1, 1);
+    corner(1, 1, 1);
+    corner(2, 1, -1);
+    corner(3, -1, -1);
     return 4;
 }
 
@@ -113,7 +122,7 @@ clipResult clipWindingPoints(const windingPoint* in, int count, const plane& spl
         count = MAX_POINTS_ON_WINDING;
 
     // The first point's distance is repeated after the last, for the closing edge.
-    float dists[MAX_POINTS_ON_WINDING + 1];
+    double dists[MAX_POINTS_ON_WINDING + 1];
     side sides[MAX_POINTS_ON_WINDING + 1];
     int fronts = 0;
     int backs = 0;

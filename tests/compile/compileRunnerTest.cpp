@@ -24,6 +24,7 @@ class compileRunnerTest : public ::testing::Test {
         paths = compilePathsFor(folder / "e1m1.xmp");
         settings.quakeDirectory = folder / "quake";
         settings.quakeExecutable = "quake";
+        fs::create_directories(folder / "quake/id1"); // an installed game
     }
 
     // The runner with the settings as the test has set them.
@@ -353,6 +354,20 @@ TEST_F(compileRunnerTest, withEveryRunOffTheLevelIsStillCopied) {
     EXPECT_TRUE(r.succeeded());
     EXPECT_EQ(readWholeFile(folder / "quake/id1/maps/e1m1.bsp"), "level;");
     EXPECT_EQ(readWholeFile(folder / "quake/id1/maps/e1m1.pts"), "0 0 0\n");
+}
+
+// Without the game installed nothing is made in its place (~/quake/id1/maps once appeared on
+// every compile): the overview says so and the game is not started.
+TEST_F(compileRunnerTest, withoutTheGameNothingIsCopiedAndTheGameIsSkipped) {
+    fs::remove_all(folder / "quake/id1");
+    writeLevel();
+    compileRunner& r = make(runGame);
+    r.start();
+    EXPECT_EQ(shown, (lines{"Quake directory not found: " + (folder / "quake")}));
+    EXPECT_TRUE(launcher.processes.empty());
+    EXPECT_FALSE(fs::exists(folder / "quake/id1"));
+    EXPECT_FALSE(r.succeeded());
+    EXPECT_TRUE(r.finished());
 }
 
 TEST_F(compileRunnerTest, aFailedCopyIsListed) {

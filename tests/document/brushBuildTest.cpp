@@ -88,7 +88,7 @@ TEST(rebuildFaces, takesThePlaneFromTheMovedWindingAndDropsDuplicates) {
 
     rebuildFaces(b);
     EXPECT_EQ(top.w->numpoints(), 4);
-    EXPECT_EQ(top.pl.normal, (vec3{0, 0, 1}));
+    EXPECT_EQ(top.pl.normal, (dvec3{0, 0, 1}));
     EXPECT_EQ(top.pl.distance, 72);
     EXPECT_EQ(top.xscale, 1);
     EXPECT_EQ(top.yscale, 0.5f);

@@ -34,7 +34,7 @@ TEST(winding, basePolyIsTheBigSquareFacingThePlaneInFixedOrder) {
               (std::vector<vec3>{
                   {8192, 8192, 0}, {8192, -8192, 0}, {-8192, -8192, 0}, {-8192, 8192, 0}}));
     const plane back = planeFromPoints(w->points[0].p, w->points[1].p, w->points[2].p);
-    EXPECT_EQ(back.normal, (vec3{0, 0, 1}));
+    EXPECT_EQ(back.normal, (dvec3{0, 0, 1}));
 
     auto shifted = BasePolyForPlane({{-1, 0, 0}, -16});
     ASSERT_TRUE(shifted);
