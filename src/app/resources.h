@@ -33,6 +33,10 @@ class applicationResources : public resourceProvider {
     const textureSettings& getTextureSettings() const { return textureOptions; }
 
     textureArchive* defaultWadFile() const { return defaultWad; }
+    // Every archive loaded so far, in loading order.
+    std::vector<textureArchive*> archives() const;
+    // Empties the decoded-texture cache of every archive (memory conservation while compiling).
+    void clearTextureCaches();
     entityClassList* defaultClassList() const { return defaultClasses; }
     searchPath& getSearchPath() { return path; }
 

@@ -33,6 +33,10 @@ struct cachedTextureSize {
 // archive counts as empty.
 using archiveCacheFunction = std::function<std::vector<cachedTextureSize>(const textureArchive&)>;
 
+// The answer for archiveCacheFunction from the archive's own cache: each texture held there with
+// its render size and whether its RGB copy is held. An archive without a cache holds none.
+std::vector<cachedTextureSize> cachedTexturesOf(const textureArchive& archive);
+
 struct mapMemory {
     std::string name; // the worldspawn's "message", or "Unnamed"
     uint64_t structures = 0;

@@ -5,6 +5,8 @@
 #include "document/mapEntity.h"
 #include "support/mapFixtures.h"
 #include "textures/textureArchive.h"
+#include "textures/textureCache.h"
+#include "textures/wadFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +70,30 @@ TEST(memoryAnalysis, archivesCountTheirCachedTextures) {
         return std::vector<cachedTextureSize>(300, {4096, 4096, true});
     };
     EXPECT_EQ(measureArchive(base, huge).extra, 300ull * 3 * 4096 * 4096);
+}
+
+// The editor's answer for the cache hook: what the archive's cache holds at this moment.
+TEST(memoryAnalysis, theCacheHookReadsTheArchivesCache) {
+    using namespace fixtures;
+    textureCache archive(2);
+    ASSERT_TRUE(archive.openSource(
+        memorySource(wadBytes({miptex("a", 64, 64), miptex("b", 64, 64), miptex("c", 32, 16)})),
+        "t.wad"));
+    EXPECT_TRUE(cachedTexturesOf(archive).empty());
+    archive.findTexture("a")->pixels();
+    archive.findTexture("b")->rgbData();
+    const memoryReport report = analyseMemory({}, {&archive}, {}, cachedTexturesOf);
+    EXPECT_EQ(report.archiveLines()[0], "t.wad - textures: 8192, extra OpenGl memory: 12288");
+    // The oldest leaves the full cache; cleared, the archive holds nothing.
+    archive.findTexture("c")->pixels();
+    const auto held = cachedTexturesOf(archive);
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(held[1].renderWidth * held[1].renderHeight, 32u * 16);
+    archive.clearCache();
+    EXPECT_TRUE(cachedTexturesOf(archive).empty());
+    // An archive without a cache holds none.
+    placeholderArchive none("none.wad");
+    EXPECT_TRUE(cachedTexturesOf(none).empty());
 }
 
 } // namespace
