@@ -25,8 +25,6 @@ void runListed(mainFrame& frame, QDialog& dialog, mapEntity* map) {
 
 void openPakTool(mainFrame& frame, pakTool& tool) {
     pakToolDialog dialog(tool, &frame);
-    dialog.show();
-    dialog.reportWarnings();
     runListed(frame, dialog, nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include "archives/pakTool.h"
 #include "platform/userPrompts.h"
 
+#include <QtCore/QTimer>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -156,9 +157,17 @@ void pakToolDialog::refresh() {
     warnings = std::move(l.warnings);
 }
 
+void pakToolDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Once the tool is on the screen, so the message has it behind it.
+    if (!warned)
+        QTimer::singleShot(0, this, &pakToolDialog::reportWarnings);
+}
+
 void pakToolDialog::reportWarnings() {
-    if (warnings.empty())
+    if (warned || warnings.empty())
         return;
+    warned = true;
     std::string text;
     for (const std::string& w : warnings)
         text += (text.empty() ? "" : "\n") + w;

@@ -18,12 +18,15 @@ class pakToolDialog : public QDialog {
   public:
     pakToolDialog(pakTool& tool, QWidget* parent = nullptr);
 
-    // fill()'s warnings about the archive (names held twice), once, when the tool opens.
+    // fill()'s warnings about the archive (names held twice); shown once, when the tool opens.
     void reportWarnings();
     // The four lists filled again from the disk folder and the archive.
     void refresh();
 
     QListWidget* list(int id) const;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
 
   private:
     void addChosen();
@@ -32,6 +35,7 @@ class pakToolDialog : public QDialog {
 
     pakTool& tool;
     std::vector<std::string> warnings;
+    bool warned = false;
     QListWidget* diskFolders;
     QListWidget* diskFiles;
     QListWidget* pakFolders;
