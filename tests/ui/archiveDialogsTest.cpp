@@ -187,9 +187,8 @@ TEST(mapInfoDialog, moreUncoversTheLevelSummaryAndTheExits) {
     EXPECT_NE(std::find(all.begin(), all.end(), "   50 faces, ( 1000 bytes)"), all.end());
     EXPECT_EQ(lines(control<QListWidget>(&dialog, 320)), std::vector<std::string>{"e1m2"});
     for (int id : {101, 401, 400})
-        EXPECT_TRUE(control<QWidget>(&dialog, id)->styleSheet().contains("italic") ||
-                    control<QWidget>(&dialog, id)->font().italic())
-            << id;
+        EXPECT_TRUE(control<QWidget>(&dialog, id)->font().italic()) << id;
+    EXPECT_FALSE(control<QWidget>(&dialog, 124)->font().italic()) << "the group's contents";
 
     // A map never saved: neither file, no dates, no "More>>>".
     r.document->setFileName(folder / "unnamed.map");

@@ -1,6 +1,8 @@
 #include "app/ui/dialogParts.h"
 
+#include <QtCore/QEvent>
 #include <QtGui/QFontMetrics>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -29,16 +31,35 @@ QLabel* idLabel(const QString& text, int id, QWidget* parent) {
     return l;
 }
 
+namespace {
+
+// A group box whose caption is in the title font while what it holds keeps the font of the
+// dialog: each child gets that font back when it is polished, before it is first shown.
+class titledGroupBox : public QGroupBox {
+  public:
+    titledGroupBox(const QString& caption, QWidget* parent) : QGroupBox(caption, parent) {
+        setFont(titleFont());
+    }
+
+  protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::ChildPolished)
+            if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child()))
+                if (!child->testAttribute(Qt::WA_SetFont)) {
+                    QFont own = parentWidget() ? parentWidget()->font() : QApplication::font();
+                    // Every property set, or the child would still take the caption's from us.
+                    own.setResolveMask(QFont::AllPropertiesResolved);
+                    child->setFont(own);
+                }
+        return QGroupBox::event(e);
+    }
+};
+
+} // namespace
+
 QGroupBox* titledGroup(const QString& caption, int id, QWidget* parent) {
-    auto* g = new QGroupBox(caption, parent);
+    auto* g = new titledGroupBox(caption, parent);
     setControlId(g, id);
-    // The caption alone takes the title font: the style sheet reaches only the title part, so
-    // the boxes and edits inside keep the dialog's own font.
-    const QFont f = titleFont();
-    g->setStyleSheet(QString("QGroupBox::title { font-family: \"%1\"; font-size: %2px; "
-                             "font-weight: bold; font-style: italic; }")
-                         .arg(f.family())
-                         .arg(f.pixelSize()));
     return g;
 }
 

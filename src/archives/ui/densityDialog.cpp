@@ -29,7 +29,8 @@ QWidget* labelled(const QString& label, QWidget* picture, QWidget* parent) {
 
 densityImage::densityImage(const densityPass& pass, int id, QWidget* parent) : QWidget(parent) {
     setControlId(this, id);
-    setMinimumSize(160, 160);
+    // Square cells, as the map's box is cut into eighths along both axes.
+    setFixedSize(194, 194);
     if (!pass.shown)
         return;
     picture = QImage(DENSITY_CELLS, DENSITY_CELLS, QImage::Format_RGB32);
@@ -41,7 +42,7 @@ densityImage::densityImage(const densityPass& pass, int id, QWidget* parent) : Q
 
 densityImage::densityImage(int id, QWidget* parent) : QWidget(parent) {
     setControlId(this, id);
-    setMinimumSize(24, 160);
+    setFixedSize(26, 194);
     const auto legend = densityLegend();
     picture = QImage(1, DENSITY_LEGEND_ENTRIES, QImage::Format_RGB32);
     for (int i = 0; i < DENSITY_LEGEND_ENTRIES; ++i)
@@ -67,9 +68,11 @@ densityDialog::densityDialog(const densityAnalysis& a, QWidget* parent) : QDialo
     auto* legend = new QWidget(this);
     auto* legendLayout = new QVBoxLayout(legend);
     legendLayout->setContentsMargins(0, 0, 0, 0);
+    legendLayout->addStretch();
     legendLayout->addWidget(new QLabel("Sparse", legend), 0, Qt::AlignHCenter);
-    legendLayout->addWidget(new densityImage(203, legend), 1, Qt::AlignHCenter);
+    legendLayout->addWidget(new densityImage(203, legend), 0, Qt::AlignHCenter);
     legendLayout->addWidget(new QLabel("Dense", legend), 0, Qt::AlignHCenter);
+    legendLayout->addStretch();
 
     auto* grid = new QGridLayout;
     grid->addWidget(labelled("XY", new densityImage(a.xy, 200, this), this), 0, 0);

@@ -71,10 +71,11 @@ pakToolDialog::pakToolDialog(pakTool& tool, QWidget* parent) : QDialog(parent), 
     diskWhere = new QLabel(disk);
     diskWhere->setObjectName("diskFolder");
     diskWhere->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    diskWhere->setWordWrap(true);
     diskLayout->addWidget(diskWhere);
     diskFolders = idList(160, disk);
     diskFiles = idList(102, disk);
-    diskLayout->addWidget(diskFolders);
+    diskLayout->addWidget(diskFolders, 1);
     diskLayout->addWidget(diskFiles, 1);
 
     auto* arrows = new QVBoxLayout;
@@ -90,10 +91,11 @@ pakToolDialog::pakToolDialog(pakTool& tool, QWidget* parent) : QDialog(parent), 
     pakWhere = new QLabel(pak);
     pakWhere->setObjectName("pakFolder");
     pakWhere->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    pakWhere->setWordWrap(true);
     pakLayout->addWidget(pakWhere);
     pakFolders = idList(161, pak);
     pakFiles = idList(104, pak);
-    pakLayout->addWidget(pakFolders);
+    pakLayout->addWidget(pakFolders, 1);
     pakLayout->addWidget(pakFiles, 1);
 
     auto* panes = new QHBoxLayout;
@@ -113,7 +115,11 @@ pakToolDialog::pakToolDialog(pakTool& tool, QWidget* parent) : QDialog(parent), 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(panes, 1);
     layout->addLayout(buttons);
-    resize(560, 420);
+    resize(760, 480);
+    // Return in a list must not add or extract a file: only "Close" is the default.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
+    close->setDefault(true);
 
     connect(add, &QPushButton::clicked, this, [this] { addChosen(); });
     connect(extract, &QPushButton::clicked, this, [this] { extractChosen(); });
