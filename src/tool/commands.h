@@ -21,5 +21,12 @@ int runPrim(const toolArgs& args, std::ostream& out, std::ostream& err);
 int runBsp(const toolArgs& args, std::ostream& out, std::ostream& err);
 int runWad(const toolArgs& args, std::ostream& out, std::ostream& err);
 int runCompile(const toolArgs& args, std::ostream& out, std::ostream& err);
+// Draws with the Qt canvas: defined in cindral_toolrender, which links the window library.
 int runRender(const toolArgs& args, std::ostream& out, std::ostream& err);
-int runTool(const toolArgs& args, std::ostream& out, std::ostream& err);
+
+using toolCommand = int (*)(const toolArgs& args, std::ostream& out, std::ostream& err);
+// Runs the subcommand args[0]. `render` is passed in by the programs that link the window library
+// (cindral-tool itself); without it the render command is refused, so the other subcommands run
+// in programs that load no Qt.
+int runTool(const toolArgs& args, std::ostream& out, std::ostream& err,
+            toolCommand render = nullptr);

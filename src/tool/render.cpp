@@ -2,9 +2,7 @@
 
 #include "tool/toolCommon.h"
 
-#ifdef CINDRAL_HAVE_UI
 #include "views/ui/renderImage.h"
-#endif
 
 #include <charconv>
 #include <ostream>
@@ -16,7 +14,6 @@ const char* const USAGE =
     "       [--black-back] [--names] [--light-radius] [--links] [--templates] [--qc FILE] "
     "[--wad FILE]\n";
 
-#ifdef CINDRAL_HAVE_UI
 bool parseInt(std::string_view text, int& out) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size();
@@ -32,8 +29,6 @@ bool parseSize(const std::string& text, int& width, int& height) {
            width <= 16384 && height <= 16384;
 }
 
-#endif
-
 } // namespace
 
 int runRender(const toolArgs& args, std::ostream& out, std::ostream& err) {
@@ -48,11 +43,6 @@ int runRender(const toolArgs& args, std::ostream& out, std::ostream& err) {
         err << USAGE;
         return 2;
     }
-#ifndef CINDRAL_HAVE_UI
-    (void)out;
-    err << "cindral-tool: render is not available in this build (it was built without Qt)\n";
-    return 2;
-#else
     renderRequest request;
     if (*view == "top") {
         request.axisU = 0;
@@ -101,5 +91,4 @@ int runRender(const toolArgs& args, std::ostream& out, std::ostream& err) {
     }
     out << *outPath << ": " << request.width << "x" << request.height << "\n";
     return 0;
-#endif
 }

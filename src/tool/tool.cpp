@@ -28,7 +28,7 @@ void usage(std::ostream& err) {
 }
 } // namespace
 
-int runTool(const toolArgs& args, std::ostream& out, std::ostream& err) {
+int runTool(const toolArgs& args, std::ostream& out, std::ostream& err, toolCommand render) {
     if (args.empty()) {
         usage(err);
         return 2;
@@ -53,8 +53,12 @@ int runTool(const toolArgs& args, std::ostream& out, std::ostream& err) {
         return runWad(rest, out, err);
     if (command == "compile")
         return runCompile(rest, out, err);
-    if (command == "render")
-        return runRender(rest, out, err);
+    if (command == "render") {
+        if (render)
+            return render(rest, out, err);
+        err << "cindral-tool: render is not available in this build (it was built without Qt)\n";
+        return 2;
+    }
     if (command == "--help" || command == "help") {
         usage(out);
         return 0;

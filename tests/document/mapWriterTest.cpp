@@ -1,8 +1,8 @@
 // The map text writers: the exact .map and .xmp text, the face line, how each class comes out in a
 // .map file, and the refusals that keep a saved map from reading back differently.
 
-#include "document/brushBuild.h"
 #include "document/mapWriter.h"
+#include "document/brushBuild.h"
 #include "support/fakePrompts.h"
 #include "support/mapFixtures.h"
 

@@ -1,6 +1,6 @@
+#include "edit/csg.h"
 #include "document/brushBuild.h"
 #include "document/entityClass.h"
-#include "edit/csg.h"
 #include "edit/mapCheck.h"
 #include "edit/primitives.h"
 #include "support/editFixtures.h"

@@ -1,7 +1,7 @@
+#include "edit/primitives.h"
 #include "document/entity.h"
 #include "document/linkedList.h"
 #include "edit/mapCheck.h"
-#include "edit/primitives.h"
 #include "support/fakePrompts.h"
 
 #include <gtest/gtest.h>

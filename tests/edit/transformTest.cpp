@@ -1,5 +1,5 @@
-#include "document/entity.h"
 #include "document/transform.h"
+#include "document/entity.h"
 #include "edit/mapCheck.h"
 #include "edit/primitives.h"
 #include "edit/selectionTransform.h"

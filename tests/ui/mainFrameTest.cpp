@@ -3,6 +3,8 @@
 #include "app/frameCommands.h"
 #include "app/ui/mapWindow.h"
 #include "document/entity.h"
+#include "document/layers.h"
+#include "edit/selectionTransform.h"
 #include "platform/settingsStore.h"
 #include "support/editFixtures.h"
 #include "support/fakeFileDialogs.h"
@@ -14,6 +16,7 @@
 #include "views/viewTool.h"
 
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMenuBar>
@@ -248,6 +251,43 @@ TEST_F(frameFixture, ViewMenuTogglesAndBindingsReachTheViews) {
     QApplication::sendEvent(top->surface(), &ret);
     session.viewState().setCurrentTool(nullptr);
     EXPECT_EQ(tool.inserted, (std::vector<std::string>{"info_null"}));
+}
+
+// Nobody repaints by hand after an edit: the tray, the modified marker and every view follow the
+// document's notifications, for edits made anywhere and for undo and redo from the menu.
+TEST_F(frameFixture, TrayAndViewsFollowEditsUndoAndRedo) {
+    const std::string path = file("layers.map");
+    std::ofstream(path) << sampleMapText();
+    mapEntity* map = frame->openMap(path);
+    ASSERT_NE(map, nullptr);
+    mapWindow* top = frame->viewsOf(map)[0];
+    frame->mdi()->setActiveSubWindow(top);
+    top->surface()->zoomToMap();
+    auto* combo = frame->findChild<QComboBox*>("403");
+    ASSERT_NE(combo, nullptr);
+    auto picture = [&] {
+        QApplication::processEvents();
+        top->surface()->viewport()->repaint();
+        return top->surface()->mapImage().copy();
+    };
+    const int layers = combo->count();
+    const QImage before = picture();
+
+    ASSERT_NE(insertLayer(*map), nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(combo->count(), layers + 1);
+    frame->command(cmd::undo, false);
+    QApplication::processEvents();
+    EXPECT_EQ(combo->count(), layers) << "the undone layer is no longer listed";
+
+    map->getSelection().clear();
+    map->getSelection().add(map->getEntityList().first()->getEntityList().first());
+    ASSERT_TRUE(moveSelection(*map, {64, 0, 0}));
+    EXPECT_NE(picture(), before) << "the view follows an edit made outside it";
+    frame->command(cmd::undo, false);
+    EXPECT_EQ(picture(), before);
+    frame->command(cmd::redo, false);
+    EXPECT_NE(picture(), before);
 }
 
 } // namespace

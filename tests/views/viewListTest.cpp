@@ -1,9 +1,9 @@
 // The list of open views and the commands that act on every view of a map.
 
+#include "views/viewList.h"
 #include "document/bounds.h"
 #include "document/mapEntity.h"
 #include "support/editFixtures.h"
-#include "views/viewList.h"
 
 #include <gtest/gtest.h>
 

@@ -6,12 +6,7 @@
 #include "document/mapEntity.h"
 
 void addEditCommands(mainFrame& frame, commandTable& table) {
-    table.add(cmd::undo, withMap(frame, [&frame](mapEntity& map, bool) {
-                  if (map.undoStep())
-                      frame.redrawViewsOf(&map);
-              }));
-    table.add(cmd::redo, withMap(frame, [&frame](mapEntity& map, bool) {
-                  if (map.redoStep())
-                      frame.redrawViewsOf(&map);
-              }));
+    // The views, the tray and the titles follow the document's notification.
+    table.add(cmd::undo, withMap(frame, [](mapEntity& map, bool) { map.undoStep(); }));
+    table.add(cmd::redo, withMap(frame, [](mapEntity& map, bool) { map.redoStep(); }));
 }

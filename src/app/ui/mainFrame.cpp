@@ -94,10 +94,14 @@ mainFrame::mainFrame(editorSession& session) : session(session) {
 
 mainFrame::~mainFrame() {
     qApp->removeEventFilter(this);
-    // Windows go before the documents they show.
+    // The tray and the menus go before the MDI area, which may still announce activations.
+    disconnect(mdiArea, nullptr, this, nullptr);
+    // Windows go before the documents they show, and while the frame is still whole.
     for (QMdiSubWindow* w : mdiArea->subWindowList())
-        if (auto* view = qobject_cast<mapWindow*>(w))
+        if (auto* view = qobject_cast<mapWindow*>(w)) {
             view->closeWithoutAsking();
+            delete view;
+        }
 }
 
 QAction* mainFrame::actionFor(uint16_t id) const {
@@ -152,8 +156,30 @@ void mainFrame::createMapWindows(mapEntity* document) {
         w->initialPlacement();
     }
     updateMapTitles(document);
+    followDocument(document);
     refreshTray();
     refreshTrayLists();
+}
+
+void mainFrame::followDocument(mapEntity* document) {
+    if (!document || documentEvents.count(document))
+        return;
+    documentEvents[document] = document->subscribe([this, document](const documentChange& c) {
+        if (c.closing()) {
+            // The map is going: its subscription goes after this notification.
+            QMetaObject::invokeMethod(
+                this, [this, document] { documentEvents.erase(document); }, Qt::QueuedConnection);
+            return;
+        }
+        // The worldspawn's "message" names the views.
+        if (c.entitiesChanged())
+            updateMapTitles(document);
+        if (document != activeMap())
+            return;
+        refreshTray();
+        if (c.layers || c.currentLayer || c.entitiesChanged())
+            refreshTrayLists();
+    });
 }
 
 mapWindow* mainFrame::newView(mapEntity* document, int horizontal, int vertical) {
@@ -174,6 +200,7 @@ void mainFrame::closeMapDocument(mapEntity* document) {
     modeless.closeWindowsOf(document);
     for (mapWindow* w : viewsOf(document))
         w->closeWithoutAsking();
+    documentEvents.erase(document);
     session.closeDocument(document);
     refreshTray();
     refreshTrayLists();

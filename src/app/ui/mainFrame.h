@@ -7,11 +7,13 @@
 
 #include "app/ui/commandTable.h"
 #include "app/ui/dialogList.h"
+#include "document/mapEntity.h"
 
 #include <QtWidgets/QMainWindow>
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,6 +80,9 @@ class mainFrame : public QMainWindow {
     // Larger bars and fonts (the option `largeness`).
     bool largeness() const;
 
+    // A view's status line shows a new text (the GUI test report follows it).
+    std::function<void(const mapWindow& view, const std::string& text)> onStatusText;
+
     // The tips at start-up when the options ask for them.
     void showTipsIfWanted();
 
@@ -88,6 +93,9 @@ class mainFrame : public QMainWindow {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Follows a map's notifications (tray, titles) while it is open.
+    void followDocument(mapEntity* document);
+    std::map<mapEntity*, documentSubscription> documentEvents;
     void updateMenuStates();
 
     editorSession& session;

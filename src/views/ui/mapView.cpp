@@ -39,6 +39,14 @@ mapView::mapView(viewContext& context, ::pos& view, QWidget* parent)
             [this](int action) { barAction(0, action); });
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
             [this](int action) { barAction(1, action); });
+    // The map image is drawn again whenever the map changes, whoever changed it: an edit in
+    // another view, an undo from the menu, a dialog.
+    if (record.map)
+        mapEvents = record.map->subscribe([this](const documentChange& change) {
+            if (change.entitiesChanged() || change.selection || change.layers ||
+                change.currentLayer)
+                redraw();
+        });
 }
 
 mapView::~mapView() {
@@ -301,14 +309,8 @@ void mapView::keyPressEvent(QKeyEvent* event) {
         vec3 move{0, 0, 0};
         move[record.orienu] = static_cast<float>(dx * record.gridU());
         move[record.orienv] = static_cast<float>(-dy * record.gridV());
-        if (moveSelection(*record.map, move)) {
-            if (record.list())
-                redrawViewsOf(*record.list(), record.map);
-            else
-                redraw();
-            if (onMapChanged)
-                onMapChanged();
-        }
+        // Every view of the map, the tray and the title follow the document's notification.
+        moveSelection(*record.map, move);
         return;
     }
     case Qt::Key_Space:

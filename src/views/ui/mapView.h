@@ -9,6 +9,7 @@
 // tool and the settings it draws with come from the view context it is given (the editor
 // session's), never from a process-wide record.
 
+#include "document/mapEntity.h"
 #include "views/pos.h"
 
 #include <QtGui/QImage>
@@ -52,7 +53,6 @@ class mapView : public QAbstractScrollArea, public posWindow {
     std::function<void()> onFocusFrame;
     // The view changed the map (Ctrl+arrow moves the selection) and has drawn the map's views
     // again: the frame refreshes its title and tray.
-    std::function<void()> onMapChanged;
 
     // View-menu commands for this view.
     void zoomIn();
@@ -104,6 +104,7 @@ class mapView : public QAbstractScrollArea, public posWindow {
     void mouseMoveEvent(QMouseEvent* event) override;
 
   private:
+    documentSubscription mapEvents;
     void renderMap();
     // Draws the pixel rectangle of the cached map again (after a scroll uncovered it).
     void renderStrip(const QRect& strip);

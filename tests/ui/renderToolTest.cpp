@@ -30,7 +30,7 @@ struct renderFixture : ::testing::Test {
     int run(const std::vector<std::string>& args) {
         out.str({});
         err.str({});
-        return runTool(args, out, err);
+        return runTool(args, out, err, runRender);
     }
     std::string writeMap(const std::string& name, const std::string& text) {
         const fs::path p = dir / name;
@@ -55,8 +55,6 @@ std::pair<uint32_t, uint32_t> pngSize(const fs::path& p) {
 }
 
 } // namespace
-
-#ifdef CINDRAL_HAVE_UI
 
 TEST_F(renderFixture, drawsTheViewIntoAPngOfTheAskedSize) {
     const std::string map = writeMap("room.map", "{\n\"classname\" \"worldspawn\"\n" +
@@ -101,12 +99,3 @@ TEST_F(renderFixture, rendersEveryViewOfACorpusMap) {
         EXPECT_GT(fs::file_size(png), 20000u) << view << ": a level is more than a grid";
     }
 }
-
-#else
-
-TEST_F(renderFixture, isNotAvailableWithoutTheWindowLibrary) {
-    EXPECT_EQ(run({"render", "a.map", "--view", "top", "--out", "a.png"}), 2);
-    EXPECT_NE(err.str().find("not available"), std::string::npos);
-}
-
-#endif
