@@ -14,6 +14,8 @@
 //   CINDRAL_FAKE_STATUS_<KIND>  the exit status to give after the work (KIND in capitals)
 //   CINDRAL_FAKE_HANG=<kind>    that tool starts a helper, ignores SIGTERM (both do) and never
 //                               ends; CINDRAL_FAKE_PIDS names a file that gets "tool helper".
+//   CINDRAL_FAKE_HANG_FILE      names a file; while it exists, the kind it holds hangs as above
+//                               (a test of the running editor switches the hang on and off).
 
 #include <cctype>
 #include <csignal>
@@ -211,7 +213,11 @@ int game(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     record(argc, argv);
-    if (env("CINDRAL_FAKE_HANG") == kind)
+    std::string hanging = env("CINDRAL_FAKE_HANG");
+    if (hanging.empty() && !env("CINDRAL_FAKE_HANG_FILE").empty() &&
+        readFile(env("CINDRAL_FAKE_HANG_FILE"), hanging))
+        hanging = hanging.substr(0, hanging.find_first_of(" \t\r\n"));
+    if (hanging == kind)
         hang();
     if (kind == "qbsp")
         return qbsp(argc, argv);
