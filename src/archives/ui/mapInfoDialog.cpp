@@ -2,12 +2,15 @@
 
 #include "app/ui/dialogParts.h"
 
+#include <algorithm>
+
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -89,6 +92,11 @@ mapInfoDialog::mapInfoDialog(const mapInformation& info, QWidget* parent) : QDia
     detailsLayout->addWidget(summaryTitle);
     QListWidget* summary = filledList(103, info.bspSummary, details);
     summary->setFont(QFont("Courier New"));
+    // Wide enough for its longest line once uncovered.
+    int widest = 0;
+    for (const std::string& line : info.bspSummary)
+        widest = std::max(widest, summary->fontMetrics().horizontalAdvance(toQt(line)));
+    summary->setMinimumWidth(widest + summary->verticalScrollBar()->sizeHint().width() + 12);
     detailsLayout->addWidget(summary, 2);
     QLabel* exitsTitle = idLabel("Exits", 400, details);
     exitsTitle->setFont(titleFont());
