@@ -93,8 +93,7 @@ TEST(corpusMaps, everyClassicMapOpensWithItsBlocks) {
         EXPECT_EQ(prompts.countCaption("Error! Quit?"), 0u);
 
         const blockCount expected = countBlocks(path);
-        EXPECT_EQ(countGameEntities(*document),
-                  expected.entities - 1); // the worldspawn is the document
+        EXPECT_EQ(countGameEntities(*document), expected.entities - 1); // the worldspawn is the document
         EXPECT_EQ(countBrushEntities(*document), expected.brushes);
         EXPECT_EQ(document->getEntityList().count(), 1u); // everything in the "import" layer
     }
