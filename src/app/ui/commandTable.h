@@ -39,3 +39,5 @@ void addFileCommands(mainFrame& frame, commandTable& table);
 void addEditCommands(mainFrame& frame, commandTable& table);
 void addViewCommands(mainFrame& frame, commandTable& table);
 void addWindowCommands(mainFrame& frame, commandTable& table);
+void addArchiveCommands(mainFrame& frame, commandTable& table);
+void addCompileCommands(mainFrame& frame, commandTable& table);
