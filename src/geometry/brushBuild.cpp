@@ -121,6 +121,9 @@ bool replaceByTriangles(brush& b, face& f, const std::vector<triangle>& triangle
         piece->yoffset = old->yoffset;
         piece->xscale = old->xscale;
         piece->yscale = old->yscale;
+        // The triangles lie where the face was: a Valve face's axes align them as they did it.
+        if (old->axes)
+            piece->axes = std::make_unique<textureAxes>(*old->axes);
         piece->owner = &b;
         piece->setPoints(toDouble(tri[0]), toDouble(tri[1]), toDouble(tri[2]));
         piece->w = std::make_unique<winding>();
