@@ -2,6 +2,7 @@
 
 #include "app/textureSetup.h"
 #include "app/viewSetup.h"
+#include "platform/posix/posixProcessLauncher.h"
 #include "platform/settingsStore.h"
 #include "platform/userPrompts.h"
 #include "tools/toolSet.h"
@@ -25,7 +26,12 @@ const entity* optionsViewContext::boundEntity(uint8_t virtualKey) const {
     return nullptr;
 }
 
-editorSession::editorSession(settingsStore& store) : store(store) {}
+editorSession::editorSession(settingsStore& store)
+    : store(store), ownLauncher(std::make_unique<posixProcessLauncher>()),
+      toolLauncher(ownLauncher.get()) {
+    // The caches fill again by themselves as textures are drawn: nothing to restore.
+    cacheMembership = conserving.join([this] { resources.clearTextureCaches(); }, {});
+}
 
 editorSession::~editorSession() {
     toolList.reset();

@@ -6,6 +6,7 @@
 // one and adds the windows.
 
 #include "app/mapSave.h"
+#include "app/memoryConservation.h"
 #include "app/options.h"
 #include "app/resources.h"
 #include "document/mapEntity.h"
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class processLauncher;
 class settingsStore;
 class toolHost;
 class toolSet;
@@ -75,6 +77,12 @@ class editorSession {
     settingsStore& getStore() { return store; }
     // What every 2D view of this editor draws and acts with.
     viewContext& viewState() { return viewShare; }
+    // The windows and caches that give their memory back while a compile conserves it; the
+    // archives' caches are members from the start.
+    memoryConservation& conservation() { return conserving; }
+    // Starts the compile tools (tests put a fake in its place).
+    processLauncher& launcher() { return *toolLauncher; }
+    void useLauncher(processLauncher& l) { toolLauncher = &l; }
 
     // The end of start-up, once the window side exists: the seventeen tools, the brush selector
     // current. They act through `host` until the session ends.
@@ -88,6 +96,10 @@ class editorSession {
     optionsViewContext viewShare{opts};
     applicationResources resources;
     std::vector<std::unique_ptr<mapEntity>> documentList;
+    memoryConservation conserving;
+    memoryConservation::membership cacheMembership;
+    std::unique_ptr<processLauncher> ownLauncher;
+    processLauncher* toolLauncher = nullptr;
     // After the view share: the tools go first and leave no current tool behind.
     std::unique_ptr<toolSet> toolList;
 };

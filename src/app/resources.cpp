@@ -52,6 +52,20 @@ std::vector<const textureArchive*> applicationResources::openArchives() const {
     return out;
 }
 
+std::vector<textureArchive*> applicationResources::archives() const {
+    std::vector<textureArchive*> out;
+    out.reserve(wadList.size());
+    for (const auto& archive : wadList)
+        out.push_back(archive.get());
+    return out;
+}
+
+void applicationResources::clearTextureCaches() {
+    for (const auto& archive : wadList)
+        if (auto* wad = dynamic_cast<wadFile*>(archive.get()))
+            wad->clearWithRefresh();
+}
+
 textureArchive* applicationResources::loadWadFile(std::string_view name, bool isDefault) {
     // Archives are the same archive when name and extension match, whatever their folders.
     for (const auto& archive : wadList)

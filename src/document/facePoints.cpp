@@ -85,10 +85,10 @@ double planeDeparture(const intPoint& a, const intPoint& b, const intPoint& c,
 }
 
 // The plane the face's polygon lies in, fitted to all its corners (Newell's method), in double.
-// The points are held to this plane rather than to the face's stored one: the map check rebuilds
-// a face's plane from its first three corners, which on a short edge tilts it measurably, and a
-// plane fitted to every corner comes out the same however the polygon was reached. The polygon
-// runs clockwise seen from the front, so the fitted normal is turned round.
+// The points are held to this plane rather than to the face's stored one: an edit that moved
+// points took the face's plane from three of its corners, which on a short edge tilts it
+// measurably, and a plane fitted to every corner comes out the same however the polygon was
+// reached. The polygon runs clockwise seen from the front, so the fitted normal is turned round.
 plane polygonPlane(const face& f) {
     const auto& pts = f.w->points;
     const std::size_t n = pts.size();
@@ -130,9 +130,9 @@ bool isBrushCorner(const face& f, const intPoint& p) {
     return false;
 }
 
-// The whole-number points of a face that an edit gave another plane, or that was made by the
-// editor. The plain rule, the winding's first three points rounded,
-// is unsafe for saving a map and reading it back: rounding the points of a slanted face tilts its
+// The whole-number points of a face that an edit gave another plane, or that the editor made.
+// The plain rule, the winding's first three points rounded, is unsafe for saving a map and reading
+// it back: rounding the points of a slanted face tilts its
 // plane (often by more than the map check tolerates), and the winding a read builds from the
 // written plane may start at another corner, so the next save would write other points. So the
 // winding is walked from its lowest corner (least x, then y, then z: the same corner whichever

@@ -364,9 +364,9 @@ with gui.Editor(args.cindral, args.tool, args=[map_path],
     s.check(layer, "stage 1")
 
     # ---- 2. picking ---------------------------------------------------------------------------
-    spot = top.pixel(96, 96)
-    ed.click(*spot)
-    ed.click(*spot, modifiers=("shift",))
+    ed.click(*top.pixel(96, 96))
+    # Another point of the cuboid: a second click on the same spot would be a double click.
+    ed.click(*top.pixel(128, 96), modifiers=("shift",))
     ed.click(*top.pixel(-128, 128), modifiers=("ctrl",))
     ed.press("Delete")
     s.wait_modified()

@@ -41,3 +41,5 @@ void addModeCommands(mainFrame& frame, commandTable& table);
 void addOperateCommands(mainFrame& frame, commandTable& table);
 void addViewCommands(mainFrame& frame, commandTable& table);
 void addWindowCommands(mainFrame& frame, commandTable& table);
+void addArchiveCommands(mainFrame& frame, commandTable& table);
+void addCompileCommands(mainFrame& frame, commandTable& table);

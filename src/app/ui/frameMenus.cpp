@@ -136,6 +136,15 @@ void frameMenus::buildMenuBar() {
     addCommand(operate, cmd::group, "&Group");
     addCommand(operate, cmd::ungroup, "&Ungroup");
 
+    QMenu* tools = bar->addMenu("&Tools");
+    addCommand(tools, cmd::densityAnalysis, "&Density analysis...");
+    addCommand(tools, cmd::memoryAnalysis, "&Memory analysis...");
+    tools->addSeparator();
+    addCommand(tools, cmd::getInfo, "&Get info...");
+    QMenu* pak = tools->addMenu("&Pak");
+    addCommand(pak, cmd::pakNew, "&New...");
+    addCommand(pak, cmd::pakTool, "&Tool...");
+
     QMenu* view = bar->addMenu("&View");
     QMenu* zoom = view->addMenu("&Zoom");
     addCommand(zoom, cmd::zoomIn, "&In\t+");
@@ -163,6 +172,9 @@ void frameMenus::buildMenuBar() {
 
     // The Window menu is the ninth item of the full menu bar; the menus of tools
     // still to come are left out rather than shown empty.
+    QMenu* compile = bar->addMenu("&Compile");
+    addCommand(compile, cmd::compile, "&Compile!");
+
     QMenu* window = bar->addMenu("&Window");
     addCommand(window, cmd::tile, "Tile");
     addCommand(window, cmd::cascade, "&Cascade");
@@ -177,7 +189,7 @@ void frameMenus::buildMenuBar() {
     addCommand(window, cmd::newFrontView, "New X&Z(Front) View\tCtrl+Z");
     window->addSeparator();
     addCommand(window, cmd::about, "&About");
-    for (QMenu* m : {file, edit, modes, operate, view, window})
+    for (QMenu* m : {file, edit, modes, operate, tools, view, compile, window})
         QObject::connect(m, &QMenu::aboutToShow, &frame, [this] {
             if (aboutToShow)
                 aboutToShow();

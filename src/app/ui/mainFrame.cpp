@@ -106,6 +106,8 @@ mainFrame::mainFrame(editorSession& session) : session(session) {
     addOperateCommands(*this, handlers);
     addViewCommands(*this, handlers);
     addWindowCommands(*this, handlers);
+    addArchiveCommands(*this, handlers);
+    addCompileCommands(*this, handlers);
     qApp->installEventFilter(this);
     resize(1280, 860);
 }

@@ -18,11 +18,13 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QToolBar>
 
 namespace {
@@ -58,7 +60,23 @@ reportControl item(const QAction* a, const QWidget* on, const QRect& where) {
     return c;
 }
 
-// A dialog's controls: its buttons, and every control named by its control id.
+// The rows a test may read or click, at most this many.
+constexpr int MAX_REPORTED_ROWS = 500;
+// The end of a text window's text (the compile's output window).
+constexpr qsizetype MAX_REPORTED_TEXT = 8192;
+
+void addRows(reportControl& c, const QListWidget* list) {
+    c.isList = true;
+    const QWidget* viewport = list->viewport();
+    for (int i = 0; i < list->count() && i < MAX_REPORTED_ROWS; ++i) {
+        const QListWidgetItem* row = list->item(i);
+        c.items.push_back({text(row->text()), globalRect(viewport, list->visualItemRect(row)),
+                           row->isSelected()});
+    }
+}
+
+// A dialog's controls: its buttons, its lists with their rows, and every control named by its
+// control id.
 std::vector<reportControl> controlsOf(const QWidget* window) {
     std::vector<reportControl> out;
     for (const QWidget* w : window->findChildren<QWidget*>()) {
@@ -67,10 +85,15 @@ std::vector<reportControl> controlsOf(const QWidget* window) {
         bool named = false;
         const int id = w->objectName().toInt(&named);
         const auto* button = qobject_cast<const QAbstractButton*>(w);
-        if (!button && !named)
+        const auto* list = qobject_cast<const QListWidget*>(w);
+        if (!button && !named && !list)
             continue;
         reportControl c;
         c.id = named ? id : 0;
+        if (!named)
+            c.name = text(w->objectName());
+        if (list)
+            addRows(c, list);
         c.kind = w->metaObject()->className();
         c.rect = globalRect(w);
         c.enabled = w->isEnabled();
@@ -287,6 +310,8 @@ testReportState testReporter::collect() const {
         r.kind = w->objectName().isEmpty() ? w->metaObject()->className() : text(w->objectName());
         if (const auto* box = qobject_cast<const QMessageBox*>(w))
             r.text = text(box->text());
+        else if (const auto* textWindow = qobject_cast<const QPlainTextEdit*>(w))
+            r.text = text(textWindow->toPlainText().right(MAX_REPORTED_TEXT));
         r.rect = globalRect(w);
         r.modal = w->isModal();
         r.controls = controlsOf(w);
