@@ -4,6 +4,7 @@
 
 cindral_packages=(build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark-dev
                   clang libclang-rt-14-dev qt6-base-dev
+                  libqt6opengl6-dev libgl-dev libgl1-mesa-dri
                   xvfb xauth fonts-liberation ccache xdotool imagemagick python3)
 
 cindral_install_packages() {

@@ -2,21 +2,15 @@
 
 #include "document/entity.h"
 #include "platform/userPrompts.h"
+#include "textures/faceProjection.h"
 
 #include <cmath>
 #include <cstdint>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 namespace {
-
-// Texture coordinates (s, t of every winding point) follow the face's texture projection. The
-// projection fills them in here; until then the points keep s = t = 0. A face read in the Valve
-// 220 form carries its own axes (face::axes): it projects with those, s = p . axes->s / xscale +
-// xoffset and t = p . axes->t / yscale + yoffset (then divided by the texture's size), never with
-// the axis table of the classic form. Building calls this for faces read from a file: it must not
-// take the face's plane from its polygon, or the face would lose the points it is written with.
-void refreshTextureCoordinates(face&) {}
 
 // A coordinate a hair off an integer is a rounding error of the clip: the map was built on whole
 // units, and an exact value keeps the written planes and the drawn edges on the grid.
@@ -137,6 +131,45 @@ bool replaceByTriangles(brush& b, face& f, const std::vector<triangle>& triangle
 
 } // namespace
 
+void refreshTextureCoordinates(face& f) {
+    if (!f.w)
+        return;
+    texturing::alignment a;
+    a.rotation = f.rotation;
+    a.xoffset = f.xoffset;
+    a.yoffset = f.yoffset;
+    a.xscale = f.xscale;
+    a.yscale = f.yscale;
+    std::tie(a.width, a.height) = texturing::projectionSize(f.tex);
+    const texturing::projector project =
+        f.axes ? texturing::projector(texturing::axisPair{f.axes->s, f.axes->t}, a)
+               : texturing::projector(f.pl.normal, a);
+    for (windingPoint& wp : f.w->points) {
+        const texturing::coordinates c = project(wp.p);
+        wp.s = c.s;
+        wp.t = c.t;
+    }
+}
+
+void updateFaceTexCoords(face& f) {
+    if (f.w) {
+        removeDuplicatePoints(*f.w);
+        const auto& pts = f.w->points;
+        if (pts.size() >= 3) {
+            // Collinear first points give no normal: the face keeps the plane it has.
+            const plane fromPoints = planeFromPoints(pts[0].p, pts[1].p, pts[2].p);
+            if (fromPoints.normal != dvec3{0, 0, 0})
+                f.pl = fromPoints;
+        }
+    }
+    // A scale of 0 would divide by zero in the texture projection.
+    if (f.xscale == 0)
+        f.xscale = 1;
+    if (f.yscale == 0)
+        f.yscale = 1;
+    refreshTextureCoordinates(f);
+}
+
 void makeFaceWinding(face& f) {
     windFace(f, f.owner);
 }
@@ -161,24 +194,9 @@ void buildBrush(brush& b) {
 }
 
 void rebuildFaces(brush& b) {
-    for (int i = 0; i < b.getNumFaces(); ++i) {
-        face* f = b.faceAt(i);
-        if (!f)
-            continue;
-        if (f->w) {
-            removeDuplicatePoints(*f->w);
-            const auto& pts = f->w->points;
-            if (pts.size() >= 3)
-                f->pl = planeFromPoints(pts[0].p, pts[1].p, pts[2].p);
-        }
-        // A scale of 0 would divide by zero in the texture projection.
-        if (f->xscale == 0)
-            f->xscale = 1;
-        if (f->yscale == 0)
-            f->yscale = 1;
-        if (f->w)
-            refreshTextureCoordinates(*f);
-    }
+    for (int i = 0; i < b.getNumFaces(); ++i)
+        if (face* f = b.faceAt(i))
+            updateFaceTexCoords(*f);
 }
 
 bool fanFace(brush& b, face& f) {

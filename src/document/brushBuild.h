@@ -11,13 +11,23 @@ struct face;
 // integer, and the owner's box grows by the points. A face without normal gets no winding.
 void makeFaceWinding(face& f);
 
+// The coordinate step: every winding point's texture coordinates s, t from the face's alignment
+// and the archive size of its texture (64 x 64 without one). A face with explicit axes (Valve
+// 220) projects along them. Changes nothing else of the face: building calls it for faces read
+// from a file, whose plane must stay the one their points give.
+void refreshTextureCoordinates(face& f);
+
+// For a face whose winding was changed directly: drops duplicate points, takes the plane from the
+// first three winding points (unless they are collinear), turns a texture scale of exactly 0 into
+// 1 and refreshes the texture coordinates.
+void updateFaceTexCoords(face& f);
+
 // Makes every face's winding, extends the box and deletes the faces left without a winding (the
 // rest keep their order). The box is never reset here: callers build into an empty box.
 void buildBrush(brush& b);
 
-// For windings whose points were moved directly (vertex editing): per face, drops duplicate
-// points, takes the plane from the first three winding points, turns a texture scale of exactly 0
-// into 1 and refreshes the texture coordinates.
+// For windings whose points were moved directly (vertex editing): updateFaceTexCoords for
+// every face.
 void rebuildFaces(brush& b);
 
 // Replace `f` (a face of `b`) by triangles appended to the end of the face list, each with the

@@ -94,6 +94,58 @@ TEST(rebuildFaces, takesThePlaneFromTheMovedWindingAndDropsDuplicates) {
     EXPECT_EQ(top.yscale, 0.5f);
 }
 
+TEST(textureCoordinates, buildingProjectsEachFaceWithItsTextureSizeOrItsOwnAxes) {
+    texture wide("wide");
+    wide.width = 128;
+    wide.height = 32;
+    brush b;
+    addBox(b, {0, 0, 0}, {64, 64, 64});
+    face& top = *b.faceAt(4);
+    top.tex = &wide;
+    top.xoffset = 16;
+    face& east = *b.faceAt(0); // no texture: projected as 64 x 64
+    east.yscale = 0;
+    face& west = *b.faceAt(1);
+    west.tex = &wide;
+    west.rotation = 30; // ignored along explicit axes
+    west.axes = std::make_unique<textureAxes>(textureAxes{{0, 0, 1}, {0, 1, 0}});
+    west.xscale = 2;
+    buildBrush(b);
+
+    for (const windingPoint& p : top.w->points) {
+        EXPECT_FLOAT_EQ(p.s, (p.p[0] + 16) / 128) << p.p[0];
+        EXPECT_FLOAT_EQ(p.t, -p.p[1] / 32) << p.p[1];
+    }
+    for (const windingPoint& p : east.w->points) {
+        EXPECT_FLOAT_EQ(p.s, p.p[1] / 64);
+        EXPECT_FLOAT_EQ(p.t, -p.p[2] / 64);
+    }
+    EXPECT_EQ(east.yscale, 0); // projecting never changes a stored value
+    for (const windingPoint& p : west.w->points) {
+        EXPECT_FLOAT_EQ(p.s, p.p[2] / 2 / 128);
+        EXPECT_FLOAT_EQ(p.t, p.p[1] / 32);
+    }
+
+    // A texture of another size: the coordinates follow when the face is updated.
+    wide.width = 64;
+    updateFaceTexCoords(top);
+    EXPECT_FLOAT_EQ(top.w->points[0].s, (top.w->points[0].p[0] + 16) / 64);
+}
+
+TEST(updateFaceTexCoords, collinearFirstPointsKeepThePlane) {
+    brush b;
+    addBox(b, {0, 0, 0}, {64, 64, 64});
+    buildBrush(b);
+    face& top = *b.faceAt(4);
+    const plane before = top.pl;
+    top.w->points.insert(top.w->points.begin() + 1,
+                         windingPoint{{(top.w->points[0].p[0] + top.w->points[1].p[0]) / 2,
+                                       (top.w->points[0].p[1] + top.w->points[1].p[1]) / 2, 64}});
+    updateFaceTexCoords(top);
+    EXPECT_EQ(top.pl.normal, before.normal);
+    EXPECT_EQ(top.pl.distance, before.distance);
+}
+
 namespace {
 
 using triangle = std::vector<vec3>;
