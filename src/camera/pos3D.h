@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class entity;
 class mapEntity;
@@ -100,6 +101,8 @@ class cameraHost {
     virtual void editFace(pos3D&, entity& /*owner*/, int /*faceIndex*/, bool /*add*/) {}
     // The texture Alt+click paints with: the current texture of the map's first archive.
     virtual texture* currentTexture(mapEntity&) { return nullptr; }
+    // The faces the open face dialogs of the camera's map hold (drawn highlighted).
+    virtual std::vector<const face*> editedFaces(pos3D&) { return {}; }
     // Face edit ended: the face dialogs close.
     virtual void faceEditEnded(pos3D&) {}
     // Touch-up ended: the brush selector takes over from the touch-up tool.
