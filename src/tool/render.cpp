@@ -2,15 +2,21 @@
 
 #include "tool/toolCommon.h"
 
+#include "camera/ui/cameraImage.h"
 #include "views/ui/renderImage.h"
 
+#include <array>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <ostream>
 
 namespace {
 
 const char* const USAGE =
     "usage: cindral-tool render MAP --view top|side|front [--size WxH] [--mode N] --out FILE.png\n"
+    "       cindral-tool render MAP --view camera [--mode 0-5] [--at X,Y,Z,YAW] [--size WxH] "
+    "--out FILE.png\n"
     "       [--black-back] [--names] [--light-radius] [--links] [--templates] [--qc FILE] "
     "[--wad FILE]\n";
 
@@ -29,11 +35,69 @@ bool parseSize(const std::string& text, int& width, int& height) {
            width <= 16384 && height <= 16384;
 }
 
+// "X,Y,Z,YAW": four finite numbers.
+bool parsePose(const std::string& text, std::array<float, 4>& pose) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::size_t end = i < 3 ? text.find(',', at) : text.size();
+        if (end == std::string::npos)
+            return false;
+        const std::string part = text.substr(at, end - at);
+        char* stop = nullptr;
+        pose[i] = std::strtof(part.c_str(), &stop);
+        if (part.empty() || *stop != '\0' || !std::isfinite(pose[i]))
+            return false;
+        at = end + 1;
+    }
+    return true;
+}
+
+// The 3D camera's picture: "3D camera to start" or the pose given, drawn by the OpenGL camera.
+int renderCamera(const parsedArgs& a, const std::string& outPath, std::ostream& out,
+                 std::ostream& err) {
+    cameraImageRequest request;
+    if (const auto size = a.value("--size");
+        size && !parseSize(*size, request.width, request.height)) {
+        err << "cindral-tool render: --size must be WIDTHxHEIGHT (1 to 16384 each)\n";
+        return 2;
+    }
+    if (const auto mode = a.value("--mode")) {
+        int m = 0;
+        if (!parseInt(*mode, m) || m < 0 || m > 5) {
+            err << "cindral-tool render: --mode must be 0 (Wireframe), 1 (Solid), 2 (Textured), "
+                   "3 (1x1Mipmap), 4 (Textured Wireframe) or 5 (Uncorrected Textured)\n";
+            return 2;
+        }
+        request.renderMode = static_cast<uint8_t>(m);
+    }
+    if (const auto at = a.value("--at")) {
+        std::array<float, 4> pose{};
+        if (!parsePose(*at, pose)) {
+            err << "cindral-tool render: --at must be X,Y,Z,YAW\n";
+            return 2;
+        }
+        request.pose = pose;
+    }
+    collectingPrompts prompts(false);
+    applicationResources resources;
+    const auto document = openForTool(a.positional[0], a, resources);
+    prompts.print(err);
+    if (!document)
+        return 1;
+    std::string error;
+    if (!renderCameraToPng(*document, request, outPath, error)) {
+        err << "cindral-tool render: " << error << "\n";
+        return 1;
+    }
+    out << outPath << ": " << request.width << "x" << request.height << "\n";
+    return 0;
+}
+
 } // namespace
 
 int runRender(const toolArgs& args, std::ostream& out, std::ostream& err) {
     const parsedArgs a =
-        parseArgs(args, {"--view", "--size", "--mode", "--out", "--qc", "--wad"},
+        parseArgs(args, {"--view", "--size", "--mode", "--out", "--qc", "--wad", "--at"},
                   {"--black-back", "--names", "--light-radius", "--links", "--templates"});
     const auto view = a.value("--view");
     const auto outPath = a.value("--out");
@@ -43,6 +107,8 @@ int runRender(const toolArgs& args, std::ostream& out, std::ostream& err) {
         err << USAGE;
         return 2;
     }
+    if (*view == "camera")
+        return renderCamera(a, *outPath, out, err);
     renderRequest request;
     if (*view == "top") {
         request.axisU = 0;
@@ -54,7 +120,7 @@ int runRender(const toolArgs& args, std::ostream& out, std::ostream& err) {
         request.axisU = 0;
         request.axisV = 2;
     } else {
-        err << "cindral-tool render: --view must be top, side or front\n";
+        err << "cindral-tool render: --view must be top, side, front or camera\n";
         return 2;
     }
     if (const auto size = a.value("--size");
