@@ -5,6 +5,7 @@
 #include "document/entityClass.h"
 #include "document/mapEntity.h"
 #include "platform/userPrompts.h"
+#include "textures/wadFile.h"
 #include "views/windowArrangement.h"
 
 #include <algorithm>
@@ -241,6 +242,20 @@ bool pos3D::leftButtonDown(int x, int y, int screenX, int screenY, clickKeys key
     }
     showSelection();
     return true;
+}
+
+void pos3D::pickCurrentTexture(int x, int y) {
+    const facePick picked = pickFace(x, y);
+    const face* f = picked.get();
+    if (!f || !f->tex || !map || map->getWads().empty())
+        return;
+    auto* archive = dynamic_cast<wadFile*>(map->getWads().front());
+    if (!archive)
+        return;
+    archive->setCurrentTexture(f->tex);
+    archive->addRecent(f->tex);
+    if (host)
+        host->currentTextureChanged(*this);
 }
 
 // ---- modes -----------------------------------------------------------------------------------

@@ -107,6 +107,8 @@ class cameraHost {
     virtual void faceEditEnded(pos3D&) {}
     // Touch-up ended: the brush selector takes over from the touch-up tool.
     virtual void touchUpEnded(pos3D&) {}
+    // The current texture changed (the texture browsers follow).
+    virtual void currentTextureChanged(pos3D&) {}
     // The modes changed: menus and toolbar follow.
     virtual void modesChanged(pos3D&) {}
 };
@@ -206,6 +208,10 @@ class pos3D : public pos {
     };
     bool leftButtonDown(int x, int y, int screenX, int screenY, clickKeys keys,
                         const keyProbe& down);
+
+    // A double click: the texture of the face under (x, y) becomes the current texture of the
+    // map's first archive and heads its recent list.
+    void pickCurrentTexture(int x, int y);
 
     // ---- modes ----
     void setRenderMode(uint8_t mode);

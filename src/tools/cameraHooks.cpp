@@ -1,5 +1,7 @@
 #include "tools/cameraHooks.h"
 
+#include "document/mapEntity.h"
+#include "textures/wadFile.h"
 #include "tools/toolSet.h"
 
 void toolCameraHost::useSelector(pos3D&, bool brushSelector) {
@@ -18,4 +20,12 @@ void toolCameraHost::touchUpEnded(pos3D&) {
     tool& touchUp = tools.at(toolIndex::vertexSelector);
     if (tools.current() == &touchUp)
         tools.setTool(&tools.at(toolIndex::brushSelector));
+}
+
+texture* toolCameraHost::currentTexture(mapEntity& map) {
+    const wadList& wads = map.getWads();
+    if (wads.empty())
+        return nullptr;
+    const auto* archive = dynamic_cast<const wadFile*>(wads.front());
+    return archive ? archive->currentTexture() : nullptr;
 }

@@ -14,6 +14,8 @@ class toolCameraHost : public cameraHost {
     void useSelector(pos3D& camera, bool brushSelector) override;
     void select(pos3D& camera, entity* e, bool add) override;
     void touchUpEnded(pos3D& camera) override;
+    // The current texture of the map's first archive; none without one.
+    texture* currentTexture(mapEntity& map) override;
 
   protected:
     toolSet& tools;
