@@ -90,6 +90,14 @@ inline constexpr uint16_t about = 51700;
 // Toolbar and tray
 inline constexpr uint16_t mapModePopup = 51755;
 inline constexpr uint16_t newWindowPopup = 51777;
+// The 3D camera
+inline constexpr uint16_t newGLCamera = 51718;
+inline constexpr uint16_t cameraToStart = 51749;
+inline constexpr uint16_t renderPointEntities = 51724;
+inline constexpr uint16_t cameraDetailPopup = 52685;
+inline constexpr uint16_t faceEdit = 52686;
+inline constexpr uint16_t applyCurrentTexture = 53686;
+inline constexpr uint16_t update3D = 100;
 inline constexpr uint16_t limitX = 51790;
 inline constexpr uint16_t limitY = 51791;
 inline constexpr uint16_t limitZ = 51792;

@@ -164,6 +164,27 @@ std::string reportJson(const testReportState& s, uint64_t serial) {
             e.add("active", v.active);
             e.add("order", v.order);
         });
+        addList(o, "cameras", s.cameras, [](std::string& out, const reportCamera& c) {
+            jsonObject e(out);
+            e.add("title", c.title);
+            e.add("map", c.map);
+            addRect(e, c.rect);
+            static const char* const positionKeys[] = {"posx", "posy", "posz"};
+            static const char* const directionKeys[] = {"dirx", "diry", "dirz"};
+            for (int i = 0; i < 3; ++i) {
+                e.add(positionKeys[i], c.position[i]);
+                e.add(directionKeys[i], c.direction[i]);
+            }
+            e.add("renderMode", c.renderMode);
+            e.add("editMode", c.editMode);
+            e.add("ready", c.ready);
+            e.add("active", c.active);
+            static const char* const colourKeys[] = {"brush0r", "brush0g", "brush0b"};
+            for (int i = 0; i < 3; ++i)
+                e.add(colourKeys[i], c.firstBrushColour[i]);
+            e.add("selectionCount", c.selectionCount);
+            e.add("brush0Selected", c.firstBrushSelected);
+        });
         addList(o, "children", s.children, [](std::string& out, const reportChild& c) {
             jsonObject e(out);
             e.add("title", c.title);

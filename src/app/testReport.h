@@ -55,6 +55,23 @@ struct reportView {
     int order = 0; // place in the list of views, most recently activated first
 };
 
+// A 3D camera window: its drawing surface, where the camera stands and looks, its modes, and the
+// colour its first brush is drawn in when untextured.
+struct reportCamera {
+    std::string title;
+    std::string map;
+    reportRect rect; // the drawing surface
+    float position[3] = {0, 0, 0};
+    float direction[3] = {0, 0, 0};
+    int renderMode = 0;
+    int editMode = 0;
+    bool ready = false; // its OpenGL context was set up
+    bool active = false;
+    int firstBrushColour[3] = {0, 0, 0};
+    int selectionCount = 0; // entities selected in the camera's map
+    bool firstBrushSelected = false;
+};
+
 // A visible window other than the frame: a dialog, a message box, the loading window.
 struct reportWindow {
     std::string title;
@@ -107,6 +124,7 @@ struct testReportState {
     reportRect frame;
     std::vector<reportDocument> documents;
     std::vector<reportView> views;
+    std::vector<reportCamera> cameras;
     std::vector<reportChild> children; // every MDI child, views included
     std::vector<reportControl> menuBar;
     std::vector<reportControl> toolbar;

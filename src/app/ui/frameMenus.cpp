@@ -165,10 +165,12 @@ void frameMenus::buildMenuBar() {
     addCommand(view, cmd::drawNames, "&Draw entity classnames", true);
     addCommand(view, cmd::drawLightRadius, "Draw light r&adius", true);
     addCommand(view, cmd::drawTemplates, "Draw &templates", true);
+    addCommand(view, cmd::renderPointEntities, "Render point &entities", true);
     view->addSeparator();
     addCommand(view, cmd::centreOnSelection, "Center around &selection\tCtrl+N");
     addCommand(view, cmd::centreAndZoom, "Ce&nter and zoom\tQ");
     addCommand(view, cmd::zoomToFit, "Zoom to &fit");
+    addCommand(view, cmd::cameraToStart, "3D &camera to start");
 
     // The Window menu is the ninth item of the full menu bar; the menus of tools
     // still to come are left out rather than shown empty.
@@ -187,6 +189,7 @@ void frameMenus::buildMenuBar() {
     addCommand(window, cmd::newTopView, "New &XY(Top) View\tCtrl+2");
     addCommand(window, cmd::newSideView, "New &YZ(Side) View\tCtrl+Y");
     addCommand(window, cmd::newFrontView, "New X&Z(Front) View\tCtrl+Z");
+    addCommand(window, cmd::newGLCamera, "New &GL Camera\tCtrl+G");
     window->addSeparator();
     addCommand(window, cmd::about, "&About");
     for (QMenu* m : {file, edit, modes, operate, tools, view, compile, window})
@@ -199,6 +202,7 @@ void frameMenus::buildMenuBar() {
     newWindowMenu->addAction(actions[cmd::newTopView]);
     newWindowMenu->addAction(actions[cmd::newSideView]);
     newWindowMenu->addAction(actions[cmd::newFrontView]);
+    newWindowMenu->addAction(actions[cmd::newGLCamera]);
     primitives = new primitiveMenu([this](uint16_t id) { dispatch(id, false); }, &frame);
     buildBrushMenu();
 }
@@ -262,6 +266,9 @@ void frameMenus::buildToolbar() {
     tools->addSeparator();
     button(cmd::csgSubtract, "-", QColor(170, 60, 60));
     tools->addSeparator();
+    button(cmd::applyCurrentTexture, "T", QColor(150, 110, 60));
+    tools->addSeparator();
+    button(cmd::cameraDetailPopup, "3D", QColor(90, 140, 80));
     button(cmd::mapModePopup, "2D", QColor(90, 140, 80));
     tools->addSeparator();
     button(cmd::newWindowPopup, "+", QColor(90, 140, 80));
@@ -280,6 +287,7 @@ void frameMenus::updateStates(mapEntity* map, int mapMode, const options& o) {
     actions[cmd::drawNames]->setChecked(o.entityNames != 0);
     actions[cmd::drawLightRadius]->setChecked(o.drawLightRadius != 0);
     actions[cmd::drawTemplates]->setChecked(o.drawTemplates != 0);
+    actions[cmd::renderPointEntities]->setChecked(o.renderPointEntities != 0);
     actions[cmd::showToolbar]->setChecked(o.showToolbar != 0);
     actions[cmd::gridToggle]->setChecked(map && (map->viewFlags & viewFlag::grid));
     actions[cmd::snapToggle]->setChecked(map && (map->viewFlags & viewFlag::snap));

@@ -2,6 +2,7 @@
 
 #include "app/editorSession.h"
 #include "app/frameCommands.h"
+#include "app/ui/cameraWindow.h"
 #include "app/ui/frameDialogs.h"
 #include "app/ui/frameMenus.h"
 #include "app/ui/frameToolHost.h"
@@ -108,6 +109,7 @@ mainFrame::mainFrame(editorSession& session) : session(session) {
     addWindowCommands(*this, handlers);
     addArchiveCommands(*this, handlers);
     addCompileCommands(*this, handlers);
+    addCameraCommands(*this, handlers);
     qApp->installEventFilter(this);
     resize(1280, 860);
 }
@@ -124,6 +126,9 @@ mainFrame::~mainFrame() {
         if (auto* view = qobject_cast<mapWindow*>(w)) {
             view->closeWithoutAsking();
             delete view;
+        } else if (auto* camera = qobject_cast<cameraWindow*>(w)) {
+            camera->closeWithoutAsking();
+            delete camera;
         }
 }
 
@@ -221,6 +226,7 @@ void mainFrame::updateMapTitles(mapEntity* document) {
 
 void mainFrame::closeMapDocument(mapEntity* document) {
     modeless.closeWindowsOf(document);
+    closeCameraOf(*this, document);
     for (mapWindow* w : viewsOf(document))
         w->closeWithoutAsking();
     documentEvents.erase(document);
@@ -361,6 +367,11 @@ bool mainFrame::eventFilter(QObject* watched, QEvent* event) {
     if (id == 0 || !handles(id))
         return false;
     if (isPlainKey(mods) && (isTextField(widget) || isTextField(QApplication::focusWidget())))
+        return false;
+    // A key bound to a camera action is the camera's while it has the focus (Ctrl and Alt keys
+    // stay accelerators).
+    if (cameraTakesKey(QApplication::focusWidget(), virtualKeyFromEvent(*key),
+                       (mods & keyMod::control) != 0, (mods & keyMod::alt) != 0))
         return false;
     command(id, (mods & keyMod::shift) != 0);
     return true;

@@ -210,7 +210,8 @@ void mapWindow::closeWithoutAsking() {
 
 void mapWindow::closeEvent(QCloseEvent* event) {
     // The last window of a map closes the map, after asking when it is modified.
-    if (!closingQuietly && frame.viewsOf(document).size() <= 1) {
+    // The map's camera counts among its windows.
+    if (!closingQuietly && frame.viewsOf(document).size() <= 1 && !document->camera) {
         if (document->isModified() &&
             prompts().messageBox(
                 "", "Closing this window will close the map. The map has been modified. Continue?",

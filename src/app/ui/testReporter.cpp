@@ -2,10 +2,12 @@
 
 #include "app/editorSession.h"
 #include "app/frameCommands.h"
+#include "app/ui/cameraWindow.h"
 #include "app/ui/frameMenus.h"
 #include "app/ui/mainFrame.h"
 #include "app/ui/mapChild.h"
 #include "app/ui/mapWindow.h"
+#include "camera/ui/cameraView.h"
 #include "document/mapEntity.h"
 #include "tools/toolSet.h"
 #include "views/pos.h"
@@ -139,6 +141,43 @@ std::string answerName(promptAnswer a) {
     return "";
 }
 
+// The first brush of a map in tree order, none without one.
+const entity* firstBrush(const entity& e) {
+    if (e.getNumFaces() > 0)
+        return &e;
+    for (const entity* child : e.getEntityList())
+        if (const entity* found = firstBrush(*child))
+            return found;
+    return nullptr;
+}
+
+reportCamera cameraReport(const cameraWindow& w, bool active) {
+    reportCamera c;
+    const pos3D& cam = w.camera();
+    c.title = text(w.windowTitle());
+    c.map = w.map() ? mapDisplayName(*w.map()) : std::string();
+    c.rect = globalRect(w.surface());
+    const vec3 p = cam.getPosition();
+    const vec3 d = cam.getDirection();
+    for (std::size_t i = 0; i < 3; ++i) {
+        c.position[i] = p[i];
+        c.direction[i] = d[i];
+    }
+    c.renderMode = cam.renderMode;
+    c.editMode = cam.editMode;
+    c.ready = w.surface()->ready();
+    c.active = active;
+    if (mapEntity* map = w.map()) {
+        c.selectionCount = static_cast<int>(map->selectionCount());
+        if (const entity* b = firstBrush(*map)) {
+            for (std::size_t i = 0; i < 3; ++i)
+                c.firstBrushColour[i] = b->getBrush().colour[i];
+            c.firstBrushSelected = map->getSelection().indexOf(b) != notFound;
+        }
+    }
+    return c;
+}
+
 } // namespace
 
 testReporter::testReporter(mainFrame& frame, std::string file)
@@ -229,6 +268,10 @@ testReportState testReporter::collect() const {
                               child->widget() ? child->widget()->metaObject()->className()
                                               : child->metaObject()->className(),
                               map ? mapDisplayName(*map) : std::string(), globalRect(child)});
+        if (const auto* c = qobject_cast<const cameraWindow*>(child); c && !c->isClosed()) {
+            s.cameras.push_back(cameraReport(*c, child == frame.mdi()->activeSubWindow()));
+            continue;
+        }
         const auto* w = qobject_cast<const mapWindow*>(child);
         if (!w || w->isClosed())
             continue;

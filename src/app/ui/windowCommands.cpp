@@ -2,6 +2,7 @@
 
 #include "app/editorSession.h"
 #include "app/frameCommands.h"
+#include "app/ui/cameraWindow.h"
 #include "app/ui/commandTable.h"
 #include "app/ui/frameDialogs.h"
 #include "app/ui/frameMenus.h"
@@ -30,6 +31,15 @@ void arrangeWindows(mainFrame& frame, arrangement kind) {
                                            : view.arrange3DLarge(area.width(), area.height());
         v->showNormal();
         v->setGeometry(r[0], r[1], r[2], r[3]);
+    }
+    if (cameraWindow* camera = cameraWindowOf(frame, map)) {
+        const pos3D& view = camera->camera();
+        const std::array<int, 4> r =
+            kind == arrangement::quarters  ? view.arrangeQuarters(area.width(), area.height())
+            : kind == arrangement::xyLarge ? view.arrangeXYLarge(area.width(), area.height())
+                                           : view.arrange3DLarge(area.width(), area.height());
+        camera->showNormal();
+        camera->setGeometry(r[0], r[1], r[2], r[3]);
     }
 }
 

@@ -196,3 +196,14 @@ TEST(glCamera, touchUpMarkersArePickedAsVertices) {
     ASSERT_EQ(hit.owner, b.brushes[0]);
     EXPECT_EQ(hit.point, (vec3{64, -64, -64}));
 }
+
+TEST(glCamera, faceEditPicksTheSelectedBrushsFaces) {
+    glBench b(WALL);
+    START_OR_SKIP(b);
+    b.map.doc->selectOnly(b.brushes[0]);
+    ASSERT_TRUE(b.camera.startFaceEdit());
+    b.camera.placeAt(0, 0, 0, 0);
+    const auto hit = b.camera.pickFace(WIDTH / 2, HEIGHT / 2);
+    ASSERT_EQ(hit.owner, b.brushes[0]);
+    EXPECT_EQ(hit.get()->pl.normal, (dvec3{-1, 0, 0}));
+}

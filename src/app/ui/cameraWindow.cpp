@@ -1,0 +1,331 @@
+#include "app/ui/cameraWindow.h"
+
+#include "app/editorSession.h"
+#include "app/frameCommands.h"
+#include "app/options.h"
+#include "app/ui/commandTable.h"
+#include "app/ui/frameMenus.h"
+#include "app/ui/mainFrame.h"
+#include "app/ui/mapWindow.h"
+#include "camera/ui/cameraView.h"
+#include "document/brushBuild.h"
+#include "document/edit.h"
+#include "platform/userPrompts.h"
+#include "textures/ui/faceEditDialog.h"
+#include "textures/wadFile.h"
+#include "tools/toolSet.h"
+#include "views/pos.h"
+#include "views/ui/mapView.h"
+
+#include <QtGui/QCloseEvent>
+#include <QtGui/QCursor>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QToolBar>
+
+namespace {
+
+// The camera's requests to the tools (selection clicks) and to the frame (face dialogs, menus).
+class frameCameraHost : public toolCameraHost {
+  public:
+    frameCameraHost(mainFrame& frame, toolSet& tools) : toolCameraHost(tools), frame(frame) {}
+
+    void editFace(pos3D& camera, entity& owner, int index, bool add) override {
+        if (camera.map)
+            openFaceEditor(&frame, *camera.map, owner, index, add);
+    }
+    std::vector<const face*> editedFaces(pos3D& camera) override {
+        std::vector<const face*> out;
+        if (camera.map)
+            for (faceEditDialog* d : faceEditDialogsOf(*camera.map))
+                for (const auto& [owner, f] : d->faces().faces())
+                    out.push_back(f);
+        return out;
+    }
+    void faceEditEnded(pos3D& camera) override {
+        if (camera.map)
+            for (faceEditDialog* d : faceEditDialogsOf(*camera.map))
+                d->close();
+    }
+    void modesChanged(pos3D&) override { frame.refreshTray(); }
+
+  private:
+    mainFrame& frame;
+};
+
+// The render modes of popup 1003, in the order of renderMode.
+constexpr std::array<uint16_t, renderModes::count> MODE_COMMANDS{51782, 51783, 51784,
+                                                                 51785, 51702, 51715};
+constexpr std::array<const char*, renderModes::count> MODE_CAPTIONS{
+    "&Wireframe",           "&Solid", "&Textured", "1x1&Mipmap", "Textured W&ireframe",
+    "&Uncorrected Textured"};
+
+} // namespace
+
+cameraSettings cameraSettingsFrom(const options& o) {
+    cameraSettings s;
+    s.keys = o.cameraKeys;
+    s.renderPointEntities = o.renderPointEntities != 0;
+    s.trackMouse = o.trackMouse != 0;
+    s.joystickSpeed = o.joystickSpeed;
+    s.swapJoyPitch = o.swapJoyPitch != 0;
+    s.backClip = static_cast<int>(std::min<uint32_t>(o.backClip, 1u << 30));
+    s.dither = o.dither3D != 0;
+    return s;
+}
+
+cameraWindow::cameraWindow(mainFrame& frame, mapEntity* document)
+    : frame(frame), document(document) {
+    setObjectName("CDLView3DClass");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(frame.windowIcon());
+    view = new cameraView(document, this);
+    setWidget(view);
+    pos3D& cam = view->camera();
+    cam.settings = cameraSettingsFrom(frame.getSession().getOptions());
+    if (toolSet* tools = frame.getSession().tools())
+        hooks = std::make_unique<frameCameraHost>(frame, *tools);
+    cam.host = hooks.get();
+    document->camera = &cam;
+    view->onSetupFailed = [] {
+        prompts().messageBox("Cannot continue", "Cannot setup pixel format!", promptButtons::ok,
+                             promptIcon::stop);
+    };
+    view->onCommand = [&frame](uint16_t id) { frame.command(id); };
+    view->onGridStep = [this, &frame](int step) {
+        if (::pos* first = frame.viewFor(this->document)) {
+            if (step < 0)
+                first->gridSmaller(true);
+            else
+                first->gridLarger(true);
+        }
+    };
+    view->onHover = [this, &frame] {
+        // "Track Mouse": the keyboard follows the pointer from a 2D view into the camera.
+        if (view->camera().settings.trackMouse && QApplication::activeWindow() &&
+            qobject_cast<mapView*>(QApplication::focusWidget()))
+            view->setFocus();
+        (void)frame;
+    };
+    titles = document->subscribe([this](const documentChange& c) {
+        if (!c.closing() && c.entitiesChanged())
+            updateTitle();
+    });
+    connect(frame.mdi(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+        if (w == this)
+            activated();
+    });
+    updateTitle();
+}
+
+cameraWindow::~cameraWindow() {
+    if (document && document->camera == &view->camera())
+        document->camera = nullptr;
+}
+
+pos3D& cameraWindow::camera() const {
+    return view->camera();
+}
+
+void cameraWindow::updateTitle() {
+    const std::string* message = document ? document->getKey("message") : nullptr;
+    setWindowTitle(QString("3DView: %1")
+                       .arg(QString::fromStdString(message ? *message : std::string("Unnamed"))));
+}
+
+void cameraWindow::applyOptions() {
+    pos3D& cam = view->camera();
+    view->withContext(
+        [&] { cam.applySettings(cameraSettingsFrom(frame.getSession().getOptions())); });
+    view->withContext([&] { cam.rebuildScene(); });
+    view->update();
+}
+
+void cameraWindow::activated() {
+    view->setFocus();
+    view->camera().activate(true);
+    if (toolSet* tools = frame.getSession().tools(); tools && tools->current() && document)
+        tools->current()->viewActivated(view->camera());
+    frame.refreshTray();
+}
+
+void cameraWindow::closeWithoutAsking() {
+    closingQuietly = true;
+    close();
+}
+
+void cameraWindow::closeEvent(QCloseEvent* event) {
+    pos3D& cam = view->camera();
+    if (cam.editMode == editModes::touchUp)
+        cam.endTouchUp();
+    if (cam.editMode == editModes::faceEdit)
+        cam.endFaceEdit();
+    // The camera counts among the map's windows: without a 2D view, closing it closes the map.
+    if (!closingQuietly && document && frame.viewsOf(document).empty()) {
+        if (document->isModified() &&
+            prompts().messageBox(
+                "", "Closing this window will close the map. The map has been modified. Continue?",
+                promptButtons::yesNo, promptIcon::question) != promptAnswer::yes) {
+            event->ignore();
+            return;
+        }
+        closed = true;
+        QMdiSubWindow::closeEvent(event);
+        if (document->camera == &cam)
+            document->camera = nullptr;
+        mapEntity* closing = document;
+        document = nullptr;
+        frame.closeMapDocument(closing);
+        return;
+    }
+    closed = true;
+    if (document && document->camera == &cam)
+        document->camera = nullptr;
+    document = nullptr;
+    titles = {};
+    QMdiSubWindow::closeEvent(event);
+}
+
+cameraWindow* cameraWindowOf(const mainFrame& frame, const mapEntity* document) {
+    if (!document)
+        return nullptr;
+    for (QMdiSubWindow* w : frame.mdi()->subWindowList())
+        if (auto* c = qobject_cast<cameraWindow*>(w); c && !c->isClosed() && c->map() == document)
+            return c;
+    return nullptr;
+}
+
+cameraWindow* activeCameraWindow(const mainFrame& frame) {
+    return qobject_cast<cameraWindow*>(frame.mdi()->activeSubWindow());
+}
+
+void closeCameraOf(mainFrame& frame, const mapEntity* document) {
+    if (cameraWindow* c = cameraWindowOf(frame, document))
+        c->closeWithoutAsking();
+}
+
+bool cameraTakesKey(const QWidget* focus, uint8_t virtualKey, bool control, bool alt) {
+    const auto* view = qobject_cast<const cameraView*>(focus);
+    return view && view->takesKey(virtualKey, control, alt);
+}
+
+// ---- commands --------------------------------------------------------------------------------
+
+namespace {
+
+cameraWindow* newCamera(mainFrame& frame, mapEntity& map) {
+    if (map.camera) {
+        prompts().messageBox("Cannot continue", "You can only have one 3D view per map",
+                             promptButtons::ok, promptIcon::stop);
+        return nullptr;
+    }
+    auto* w = new cameraWindow(frame, &map);
+    frame.mdi()->addSubWindow(w);
+    const QSize area = frame.mdi()->viewport()->size();
+    const int width = area.width() / 2, height = area.height() / 2;
+    w->setGeometry(width, height, width, height);
+    w->show();
+    frame.updateMapTitles(&map);
+    return w;
+}
+
+QMenu* renderModeMenu(mainFrame& frame) {
+    static QMenu* menu = nullptr;
+    if (menu)
+        return menu;
+    menu = new QMenu(&frame);
+    menu->setObjectName("1003");
+    for (std::size_t i = 0; i < MODE_COMMANDS.size(); ++i) {
+        QAction* a = menu->addAction(MODE_CAPTIONS[i]);
+        a->setData(MODE_COMMANDS[i]);
+        a->setCheckable(true);
+    }
+    menu->addSeparator();
+    menu->addAction("Update 3D")->setData(100);
+    QObject::connect(menu, &QMenu::aboutToShow, &frame, [&frame] {
+        const pos3D* cam = frame.activeMap() ? frame.activeMap()->camera : nullptr;
+        for (QAction* a : menu->actions()) {
+            const int id = a->data().toInt();
+            for (std::size_t i = 0; i < MODE_COMMANDS.size(); ++i)
+                if (id == MODE_COMMANDS[i])
+                    a->setChecked(cam && cam->renderMode == i);
+        }
+    });
+    QObject::connect(menu, &QMenu::triggered, &frame, [&frame](QAction* a) {
+        frame.command(static_cast<uint16_t>(a->data().toInt()));
+    });
+    return menu;
+}
+
+// Runs `f` on the active map's camera with its context current.
+commandTable::handler onCamera(mainFrame& frame, std::function<void(pos3D&)> f) {
+    return [&frame, f](bool) {
+        cameraWindow* w = cameraWindowOf(frame, frame.activeMap());
+        if (!w)
+            return;
+        w->surface()->withContext([&] { f(w->camera()); });
+    };
+}
+
+} // namespace
+
+void addCameraCommands(mainFrame& frame, commandTable& table) {
+    table.add(cmd::newGLCamera,
+              withMap(frame, [&frame](mapEntity& map, bool) { newCamera(frame, map); }));
+    table.add(cmd::cameraToStart, onCamera(frame, [](pos3D& cam) { cameraToStart(cam); }));
+    table.add(cmd::renderPointEntities, [&frame](bool) {
+        uint8_t& on = frame.getSession().getOptions().renderPointEntities;
+        on = on ? 0 : 1;
+        for (QMdiSubWindow* w : frame.mdi()->subWindowList())
+            if (auto* c = qobject_cast<cameraWindow*>(w))
+                c->applyOptions();
+    });
+    table.add(cmd::cameraDetailPopup,
+              [&frame](bool) { renderModeMenu(frame)->exec(QCursor::pos()); });
+    for (std::size_t i = 0; i < MODE_COMMANDS.size(); ++i)
+        table.add(MODE_COMMANDS[i],
+                  onCamera(frame, [i](pos3D& cam) { cam.setRenderMode(static_cast<uint8_t>(i)); }));
+    table.add(cmd::update3D, onCamera(frame, [](pos3D& cam) {
+                  cam.rebuildScene();
+                  cam.invalidateCamera();
+              }));
+    table.add(cmd::faceEdit, [&frame](bool) {
+        mapEntity* map = frame.activeMap();
+        cameraWindow* w = cameraWindowOf(frame, map);
+        if (!w) {
+            prompts().messageBox("Cannot continue", "You must have a 3D camera open",
+                                 promptButtons::ok, promptIcon::stop);
+            return;
+        }
+        pos3D& cam = w->camera();
+        if (cam.editMode == editModes::faceEdit)
+            cam.endFaceEdit();
+        else
+            cam.startFaceEdit();
+        frame.refreshTray();
+    });
+    // Apply Current Texture: the selection's faces take the current texture, as one step.
+    table.add(cmd::applyCurrentTexture, withMap(frame, [](mapEntity& map, bool) {
+                  if (map.selectionCount() == 0 || map.getWads().empty())
+                      return;
+                  const auto* archive = dynamic_cast<const wadFile*>(map.getWads().front());
+                  texture* current = archive ? archive->currentTexture() : nullptr;
+                  if (!current)
+                      return;
+                  edit change(map, "Apply current texture");
+                  change.modifySelection();
+                  std::function<void(entity&)> paint = [&](entity& e) {
+                      for (const auto& f : e.getBrush().getFaces()) {
+                          f->tex = current;
+                          f->name = current->name;
+                          refreshTextureCoordinates(*f);
+                      }
+                      for (entity* child : e.getEntityList())
+                          paint(*child);
+                  };
+                  for (std::size_t i = 0; i < map.selectionCount(); ++i)
+                      paint(*map.selectionItem(i));
+                  change.commit();
+              }));
+}

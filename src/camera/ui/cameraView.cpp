@@ -1,0 +1,190 @@
+#include "camera/ui/cameraView.h"
+
+#include "document/mapEntity.h"
+#include "platform/qt/qtKeyMap.h"
+
+#include <QtGui/QCursor>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QSurfaceFormat>
+#include <QtWidgets/QApplication>
+
+namespace {
+constexpr uint8_t VK_SHIFT = 16, VK_CONTROL = 17, VK_MENU = 18;
+} // namespace
+
+QSurfaceFormat cameraSurfaceFormat() {
+    QSurfaceFormat format;
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setVersion(2, 1);
+    format.setRedBufferSize(8);
+    format.setGreenBufferSize(8);
+    format.setBlueBufferSize(8);
+    format.setDepthBufferSize(16);
+    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
+    return format;
+}
+
+cameraView::cameraView(mapEntity* document, QWidget* parent)
+    : QOpenGLWidget(parent), record(std::make_unique<GLpos3D>(document)) {
+    setObjectName("CDLView3DClass");
+    setFormat(cameraSurfaceFormat());
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    record->window = this;
+}
+
+cameraView::~cameraView() {
+    // The texture objects belong to this widget's context.
+    if (record->attached()) {
+        makeCurrent();
+        record->detach();
+        doneCurrent();
+    }
+    record->window = nullptr;
+}
+
+void cameraView::withContext(const std::function<void()>& f) {
+    if (!record->attached()) {
+        f();
+        return;
+    }
+    makeCurrent();
+    f();
+    doneCurrent();
+}
+
+void cameraView::initializeGL() {
+    if (setupTried)
+        return;
+    setupTried = true;
+    if (!record->attach(false) && onSetupFailed)
+        onSetupFailed();
+}
+
+void cameraView::paintGL() {
+    if (record->map && record->attached())
+        record->render();
+}
+
+void cameraView::resizeGL(int w, int h) {
+    if (!record->fullScreen && w > 0 && h > 0)
+        record->resize(w, h);
+}
+
+void cameraView::warpPointer(int x, int y) {
+    QCursor::setPos(mapToGlobal(QPoint(x, y)));
+}
+
+bool cameraView::keyHeld(uint8_t virtualKey) const {
+    const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
+    switch (virtualKey) {
+    case VK_SHIFT:
+        return mods & Qt::ShiftModifier;
+    case VK_CONTROL:
+        return mods & Qt::ControlModifier;
+    case VK_MENU:
+        return mods & Qt::AltModifier;
+    default:
+        return held.count(virtualKey) > 0;
+    }
+}
+
+bool cameraView::takesKey(uint8_t virtualKey, bool control, bool alt) const {
+    return !control && !alt && record->isCameraKey(virtualKey);
+}
+
+void cameraView::keyPressEvent(QKeyEvent* event) {
+    const uint8_t vk = virtualKeyFromEvent(*event);
+    if (vk != 0)
+        held.insert(vk);
+    const bool moved = record->keyDown([this](uint8_t k) { return keyHeld(k); });
+    // Characters, unless their key just moved the camera (z strafes, it does not change the grid).
+    const QString text = event->text();
+    if (!moved && text.size() == 1) {
+        const char c = text[0].toLatin1();
+        if ((c == 'c' || c == 'C') && onCommand)
+            onCommand(51692);
+        else if (std::string_view("[{,<aA").find(c) != std::string_view::npos && c && onGridStep)
+            onGridStep(-1);
+        else if (std::string_view("]}.>zZ").find(c) != std::string_view::npos && c && onGridStep)
+            onGridStep(1);
+    }
+    event->accept();
+}
+
+void cameraView::keyReleaseEvent(QKeyEvent* event) {
+    if (!event->isAutoRepeat())
+        held.erase(virtualKeyFromEvent(*event));
+    event->accept();
+}
+
+void cameraView::focusOutEvent(QFocusEvent* event) {
+    held.clear();
+    QOpenGLWidget::focusOutEvent(event);
+}
+
+void cameraView::mousePressEvent(QMouseEvent* event) {
+    const QPoint global = event->globalPosition().toPoint();
+    const QPoint local = event->position().toPoint();
+    auto probe = [this](uint8_t k) { return keyHeld(k); };
+    if (event->button() == Qt::LeftButton) {
+        const Qt::KeyboardModifiers m = event->modifiers();
+        const pos3D::clickKeys keys{(m & Qt::ControlModifier) != 0, (m & Qt::ShiftModifier) != 0,
+                                    (m & Qt::AltModifier) != 0};
+        bool selection = true;
+        withContext([&] {
+            selection =
+                record->leftButtonDown(local.x(), local.y(), global.x(), global.y(), keys, probe);
+        });
+        if (!selection)
+            grabMouse();
+    } else if (event->button() == Qt::RightButton) {
+        record->setLastMouse(global.x(), global.y());
+        grabMouse();
+    }
+    event->accept();
+}
+
+void cameraView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint global = event->globalPosition().toPoint();
+    const Qt::MouseButtons buttons = event->buttons();
+    if (buttons == Qt::NoButton && onHover)
+        onHover();
+    if (record->mouseMoved(global.x(), global.y(), buttons & Qt::LeftButton,
+                           buttons & Qt::RightButton, [this](uint8_t k) { return keyHeld(k); }))
+        keepPointerInside(global);
+    event->accept();
+}
+
+void cameraView::keepPointerInside(QPoint global) {
+    const QWidget* main = window();
+    const QRect frame(main->mapToGlobal(QPoint(0, 0)), main->size());
+    const QPoint middle = mapToGlobal(QPoint(width() / 2, height() / 2));
+    QPoint to = global;
+    if (global.x() - frame.left() < 5 || frame.right() - global.x() < 20)
+        to.setX(middle.x());
+    else if (global.y() - frame.top() < 5 || frame.bottom() - global.y() < 5)
+        to.setY(middle.y());
+    else
+        return;
+    record->setLastMouse(to.x(), to.y());
+    QCursor::setPos(to);
+}
+
+void cameraView::mouseReleaseEvent(QMouseEvent* event) {
+    if (QWidget::mouseGrabber() == this)
+        releaseMouse();
+    event->accept();
+}
+
+void cameraView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    // The face under the pointer gives the current texture (the texture browser follows).
+    const QPoint local = event->position().toPoint();
+    withContext([&] { record->pickCurrentTexture(local.x(), local.y()); });
+    event->accept();
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The drawing surface of a 3D camera window: an OpenGL widget whose context the OpenGL camera
+// draws into, and which hands the camera its keys and mouse. What the keys and clicks do lives in
+// pos3D; this widget only translates Qt's events and keeps the context current around the
+// camera's calls.
+
+#include "camera/gl/glCamera.h"
+
+#include <QtOpenGLWidgets/QOpenGLWidget>
+
+#include <cstdint>
+#include <functional>
+#include <set>
+
+class cameraView : public QOpenGLWidget, public posWindow {
+    Q_OBJECT
+  public:
+    explicit cameraView(mapEntity* document, QWidget* parent = nullptr);
+    ~cameraView() override;
+
+    GLpos3D& camera() { return *record; }
+    // Whether the context was set up (false: the window stays blank).
+    bool ready() const { return record->attached(); }
+    // Runs `f` with the camera's context current (picks and renders outside paint events).
+    void withContext(const std::function<void()>& f);
+
+    // A character the camera hands on: 'c' selects nothing, the bracket keys change the grid of
+    // the map's 2D views (-1 smaller, +1 larger).
+    std::function<void(uint16_t command)> onCommand;
+    std::function<void(int step)> onGridStep;
+    // The context could not be made.
+    std::function<void()> onSetupFailed;
+    // The mouse moved over the camera with no button held ("Track Mouse").
+    std::function<void()> onHover;
+
+    // posWindow
+    std::pair<int, int> clientSize() const override { return {width(), height()}; }
+    std::pair<int, int> frameClientSize() const override { return {width(), height()}; }
+    void invalidate(bool) override { update(); }
+    void invalidateOverlay() override { update(); }
+    void scrollContent(int, int) override {}
+    void setScrollBar(int, int, int, int, int) override {}
+    bool barShown() const override { return false; }
+    void showCaption(const std::string&) override {}
+    void showStatus(const std::string&) override {}
+    void showCoords(const std::string&) override {}
+    void beep() override {}
+    void warpPointer(int x, int y) override;
+
+    // Whether the camera takes this key while it has the focus: a key bound to a camera action
+    // without Ctrl or Alt (those stay the frame's accelerators).
+    bool takesKey(uint8_t virtualKey, bool control, bool alt) const;
+
+  protected:
+    void initializeGL() override;
+    void paintGL() override;
+    void resizeGL(int w, int h) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+  private:
+    bool keyHeld(uint8_t virtualKey) const;
+    void keepPointerInside(QPoint global);
+
+    std::unique_ptr<GLpos3D> record;
+    std::set<uint8_t> held;
+    bool setupTried = false;
+};
+
+// The surface format of camera windows: a compatibility context with 24-bit colour, a depth
+// buffer and double buffering.
+QSurfaceFormat cameraSurfaceFormat();
