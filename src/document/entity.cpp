@@ -1,6 +1,7 @@
 #include "document/entity.h"
 
 #include "document/brushBuild.h"
+#include "textures/faceProjection.h"
 #include "document/brushBuild.h"
 #include "document/entityClass.h"
 #include "platform/userPrompts.h"
@@ -409,9 +410,11 @@ void entity::resolveClasses(const entityClassList& list) {
 
 void entity::resolveTextures(const wadList& wads) {
     for (const auto& f : brushPart.getFaces()) {
+        const texture* before = f->tex;
         f->tex = resolveTexture(wads, f->name);
-        // Another texture may have another size: the coordinates follow it.
-        refreshTextureCoordinates(*f);
+        // A texture of another size gives other coordinates (the size is all they take from it).
+        if (texturing::projectionSize(before) != texturing::projectionSize(f->tex))
+            refreshTextureCoordinates(*f);
     }
     for (entity* child : entitylist)
         child->resolveTextures(wads);

@@ -52,51 +52,59 @@ std::pair<double, double> projectionSize(const texture* tex) {
 }
 
 namespace {
+
 long double usableScale(double s) {
     return s == 0 ? 1.0L : static_cast<long double>(s);
 }
+
+// cos and sin of a rotation in degrees; the right angles (nearly every face) exactly.
+void rotationOf(double degrees, long double& cs, long double& sn) {
+    const double quarter = degrees / 90.0;
+    if (quarter == std::floor(quarter) && std::fabs(quarter) < 1e9) {
+        static constexpr int COS[4] = {1, 0, -1, 0};
+        static constexpr int SIN[4] = {0, 1, 0, -1};
+        const auto k = static_cast<std::size_t>(((static_cast<long long>(quarter) % 4) + 4) % 4);
+        cs = COS[k];
+        sn = SIN[k];
+        return;
+    }
+    const long double angle =
+        static_cast<long double>(degrees) * std::numbers::pi_v<long double> / 180;
+    cs = std::cos(angle);
+    sn = std::sin(angle);
+}
+
 } // namespace
 
+// Everything but the point is folded into two axes and two constants, once per face:
+// s = (u' / xscale + xoffset) / width = p . (S' / (xscale width)) + xoffset / width, with the
+// rotated axes S' = cs S - sn T and T' = sn S + cs T. A face's points then cost three products
+// each, in extended precision.
+void projector::fold(const axisPair& axes, long double cs, long double sn, const alignment& a) {
+    const long double su = 1 / (usableScale(a.xscale) * a.width);
+    const long double tv = 1 / (usableScale(a.yscale) * a.height);
+    for (std::size_t i = 0; i < 3; ++i) {
+        sAxis[i] = (cs * axes.s[i] - sn * axes.t[i]) * su;
+        tAxis[i] = (sn * axes.s[i] + cs * axes.t[i]) * tv;
+    }
+    sOffset = static_cast<long double>(a.xoffset) / a.width;
+    tOffset = static_cast<long double>(a.yoffset) / a.height;
+}
+
 projector::projector(const dvec3& normal, const alignment& a) {
-    const axisPair axes = textureAxes(normal);
-    const long double angle =
-        static_cast<long double>(a.rotation) * std::numbers::pi_v<long double> / 180;
-    const long double cs = std::cos(angle);
-    const long double sn = std::sin(angle);
-    const long double xs = usableScale(a.xscale);
-    const long double ys = usableScale(a.yscale);
-    // u' = cs.u - sn.v and v' = sn.u + cs.v, folded into two axes.
-    sx = (cs * axes.s[0] - sn * axes.t[0]) / xs;
-    sy = (cs * axes.s[1] - sn * axes.t[1]) / xs;
-    sz = (cs * axes.s[2] - sn * axes.t[2]) / xs;
-    tx = (sn * axes.s[0] + cs * axes.t[0]) / ys;
-    ty = (sn * axes.s[1] + cs * axes.t[1]) / ys;
-    tz = (sn * axes.s[2] + cs * axes.t[2]) / ys;
-    xoffset = a.xoffset;
-    yoffset = a.yoffset;
-    width = a.width;
-    height = a.height;
+    long double cs = 1, sn = 0;
+    rotationOf(a.rotation, cs, sn);
+    fold(textureAxes(normal), cs, sn, a);
 }
 
 projector::projector(const axisPair& ownAxes, const alignment& a) {
-    const long double xs = usableScale(a.xscale);
-    const long double ys = usableScale(a.yscale);
-    sx = ownAxes.s[0] / xs;
-    sy = ownAxes.s[1] / xs;
-    sz = ownAxes.s[2] / xs;
-    tx = ownAxes.t[0] / ys;
-    ty = ownAxes.t[1] / ys;
-    tz = ownAxes.t[2] / ys;
-    xoffset = a.xoffset;
-    yoffset = a.yoffset;
-    width = a.width;
-    height = a.height;
+    fold(ownAxes, 1, 0, a);
 }
 
 coordinates projector::operator()(const vec3& p) const {
-    const long double u = sx * p[0] + sy * p[1] + sz * p[2];
-    const long double v = tx * p[0] + ty * p[1] + tz * p[2];
-    return {static_cast<float>((u + xoffset) / width), static_cast<float>((v + yoffset) / height)};
+    const long double s = sAxis[0] * p[0] + sAxis[1] * p[1] + sAxis[2] * p[2] + sOffset;
+    const long double t = tAxis[0] * p[0] + tAxis[1] * p[1] + tAxis[2] * p[2] + tOffset;
+    return {static_cast<float>(s), static_cast<float>(t)};
 }
 
 std::optional<fitResult> fitTexture(std::span<const vec3> points, const axisPair& axes, int width,

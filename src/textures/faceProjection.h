@@ -8,6 +8,7 @@
 
 #include "geometry/vec3.h"
 
+#include <array>
 #include <optional>
 #include <span>
 
@@ -58,8 +59,10 @@ class projector {
     coordinates operator()(const vec3& p) const;
 
   private:
-    long double sx, sy, sz, tx, ty, tz; // the rotated and scaled axes
-    long double xoffset, yoffset, width, height;
+    void fold(const axisPair& axes, long double cs, long double sn, const alignment& a);
+    // The rotated axes divided by scale and size, and the offsets divided by the size.
+    std::array<long double, 3> sAxis{}, tAxis{};
+    long double sOffset = 0, tOffset = 0;
 };
 
 // Fit: the scales and shifts that lay exactly one texture across the face's points along
