@@ -10,13 +10,16 @@
 #include "camera/ui/cameraView.h"
 #include "document/brushBuild.h"
 #include "document/edit.h"
+#include "platform/joystick.h"
 #include "platform/userPrompts.h"
 #include "textures/ui/faceEditDialog.h"
+#include "textures/ui/textureSearch.h"
 #include "textures/wadFile.h"
 #include "tools/toolSet.h"
 #include "views/pos.h"
 #include "views/ui/mapView.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QCursor>
 #include <QtWidgets/QApplication>
@@ -268,9 +271,61 @@ commandTable::handler onCamera(mainFrame& frame, std::function<void(pos3D&)> f) 
     };
 }
 
+// The joystick, polled by the frame's 100 ms timer for the active map's camera.
+class joystickPoller : public QObject {
+  public:
+    explicit joystickPoller(mainFrame& frame) : QObject(&frame), frame(frame) {
+        setObjectName("joystickPoller");
+        connect(&timer, &QTimer::timeout, this, [this] { tick(); });
+    }
+    void restart() {
+        timer.stop();
+        device.reset();
+        const options& o = frame.getSession().getOptions();
+        if (!o.useJoystick)
+            return;
+        bool unplugged = false;
+        device = openJoystick(o.joystickNumber, unplugged);
+        if (unplugged)
+            prompts().messageBox("Joystick/SpaceOrb will not be available", "Joystick unplugged",
+                                 promptButtons::ok, promptIcon::stop);
+        if (device)
+            timer.start(100);
+    }
+
+  private:
+    void tick() {
+        cameraWindow* w = cameraWindowOf(frame, frame.activeMap());
+        if (device && w)
+            w->surface()->withContext([&] { w->camera().joystickTick(*device); });
+    }
+    mainFrame& frame;
+    QTimer timer;
+    std::unique_ptr<joystickDevice> device;
+};
+
 } // namespace
 
+void restartJoystick(mainFrame& frame) {
+    if (QObject* poller = frame.findChild<QObject*>("joystickPoller", Qt::FindDirectChildrenOnly))
+        static_cast<joystickPoller*>(poller)->restart();
+}
+
 void addCameraCommands(mainFrame& frame, commandTable& table) {
+    // The joystick runs from start-up when "Use Joystick" is on.
+    auto* poller = new joystickPoller(frame);
+    QTimer::singleShot(0, poller, [poller] { poller->restart(); });
+    // Find and Replace Texture (Edit menu): modeless, one of each kind per map.
+    table.add(cmd::findTexture, withMap(frame, [&frame](mapEntity& map, bool) {
+                  auto* d = new findTextureDialog(map, &frame);
+                  frame.dialogs().add(d, &map);
+                  d->show();
+              }));
+    table.add(cmd::replaceTexture, withMap(frame, [&frame](mapEntity& map, bool) {
+                  auto* d = new replaceTextureDialog(map, &frame);
+                  frame.dialogs().add(d, &map);
+                  d->show();
+              }));
     table.add(cmd::newGLCamera,
               withMap(frame, [&frame](mapEntity& map, bool) { newCamera(frame, map); }));
     table.add(cmd::cameraToStart, onCamera(frame, [](pos3D& cam) { cameraToStart(cam); }));

@@ -112,6 +112,9 @@ void frameMenus::buildMenuBar() {
     edit->addSeparator();
     addCommand(edit, cmd::duplicate, "&Duplicate\tCtrl+D");
     addCommand(edit, cmd::multiDupe, "&Multi Dupe\tShift+Ctrl+D");
+    edit->addSeparator();
+    addCommand(edit, cmd::findTexture, "Find &Texture...");
+    addCommand(edit, cmd::replaceTexture, "R&eplace Texture...");
 
     // The tools of later work (Lay path, Face edit, Touch up) come with their menu items.
     QMenu* modes = bar->addMenu("&Modes");
