@@ -155,12 +155,9 @@ void updateFaceTexCoords(face& f) {
     if (f.w) {
         removeDuplicatePoints(*f.w);
         const auto& pts = f.w->points;
-        if (pts.size() >= 3) {
-            // Collinear first points give no normal: the face keeps the plane it has.
-            const plane fromPoints = planeFromPoints(pts[0].p, pts[1].p, pts[2].p);
-            if (fromPoints.normal != dvec3{0, 0, 0})
-                f.pl = fromPoints;
-        }
+        // Collinear first points give a plane without normal, which the map check reports.
+        if (pts.size() >= 3)
+            f.pl = planeFromPoints(pts[0].p, pts[1].p, pts[2].p);
     }
     // A scale of 0 would divide by zero in the texture projection.
     if (f.xscale == 0)

@@ -18,8 +18,8 @@ void makeFaceWinding(face& f);
 void refreshTextureCoordinates(face& f);
 
 // For a face whose winding was changed directly: drops duplicate points, takes the plane from the
-// first three winding points (unless they are collinear), turns a texture scale of exactly 0 into
-// 1 and refreshes the texture coordinates.
+// first three winding points, turns a texture scale of exactly 0 into 1 and refreshes the texture
+// coordinates.
 void updateFaceTexCoords(face& f);
 
 // Makes every face's winding, extends the box and deletes the faces left without a winding (the

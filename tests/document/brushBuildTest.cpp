@@ -132,20 +132,6 @@ TEST(textureCoordinates, buildingProjectsEachFaceWithItsTextureSizeOrItsOwnAxes)
     EXPECT_FLOAT_EQ(top.w->points[0].s, (top.w->points[0].p[0] + 16) / 64);
 }
 
-TEST(updateFaceTexCoords, collinearFirstPointsKeepThePlane) {
-    brush b;
-    addBox(b, {0, 0, 0}, {64, 64, 64});
-    buildBrush(b);
-    face& top = *b.faceAt(4);
-    const plane before = top.pl;
-    top.w->points.insert(top.w->points.begin() + 1,
-                         windingPoint{{(top.w->points[0].p[0] + top.w->points[1].p[0]) / 2,
-                                       (top.w->points[0].p[1] + top.w->points[1].p[1]) / 2, 64}});
-    updateFaceTexCoords(top);
-    EXPECT_EQ(top.pl.normal, before.normal);
-    EXPECT_EQ(top.pl.distance, before.distance);
-}
-
 namespace {
 
 using triangle = std::vector<vec3>;

@@ -146,3 +146,28 @@ TEST(textureByName, findSelectsUsersAndReplaceIsOneStep) {
     ASSERT_TRUE(b.m.doc->undoStep());
     EXPECT_EQ(b.faceOf(a, 0).name, "wall");
 }
+
+TEST(faceEditor, aValveFaceKeepsItsAxesTurningThemForRotate) {
+    faceBench b;
+    const entityId a = b.brushA().identity();
+    face& top = *b.brushA().getBrush().faceAt(5); // facing +z
+    top.axes = std::make_unique<textureAxes>(textureAxes{{1, 0, 0}, {0, -1, 0}});
+    b.editor.accept(b.brushA(), 5, false);
+    faceFields f = b.editor.display();
+    f.rotate = "90";
+    f.shiftX = "8";
+    std::string error;
+    ASSERT_TRUE(b.editor.apply(f, error));
+    const face& turned = b.faceOf(a, 5);
+    ASSERT_TRUE(turned.axes);
+    // 90 degrees about +z: s (1, 0, 0) -> (0, 1, 0), t (0, -1, 0) -> (1, 0, 0).
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(turned.axes->s[i], (dvec3{0, 1, 0})[i], 1e-12);
+        EXPECT_NEAR(turned.axes->t[i], (dvec3{1, 0, 0})[i], 1e-12);
+    }
+    EXPECT_EQ(turned.rotation, 90);
+    EXPECT_EQ(turned.xoffset, 8);
+    // The coordinates follow the turned axes: s = (p . s' + 8) / 64.
+    for (const windingPoint& p : turned.w->points)
+        EXPECT_FLOAT_EQ(p.s, (p.p[1] + 8) / 64);
+}

@@ -137,3 +137,37 @@ TEST(cameraClicks, faceEditHandsTheFaceOnAndAltPaintsItInOneStep) {
     EXPECT_EQ(painted.getBrush().faceAt(2)->name, "paint");
     EXPECT_EQ(painted.getBrush().faceAt(2)->tex, &paint);
 }
+
+namespace {
+class vertexCamera : public scriptedCamera {
+  public:
+    using scriptedCamera::scriptedCamera;
+    vertexHit pickVertex(int, int) override { return hit; }
+    vertexHit hit;
+};
+} // namespace
+
+TEST(cameraClicks, touchUpClicksMarkVerticesOnceEach) {
+    cameraBench b;
+    vertexCamera camera(b.doc.get());
+    camera.host = &b.cameraHooks;
+    b.map().selectOnly(&b.brush(0));
+    camera.startTouchUp();
+    auto click = [&](vec3 p, bool control) {
+        camera.hit = {p, &b.brush(0)};
+        camera.leftButtonDown(1, 1, 0, 0, {control, false, false}, [](uint8_t) { return false; });
+    };
+    click({0, 0, 0}, false);
+    click({64, 0, 0}, true);
+    click({64, 0, 0}, true); // already marked: no second record
+    ASSERT_EQ(b.map().markedVertices.size(), 2u);
+    click({0, 64, 0}, false);
+    ASSERT_EQ(b.map().markedVertices.size(), 1u);
+    EXPECT_EQ(b.map().markedVertices[0].p, (vec3{0, 64, 0}));
+    // Nothing under the pointer changes nothing.
+    camera.hit = {};
+    camera.leftButtonDown(1, 1, 0, 0, {}, [](uint8_t) { return false; });
+    EXPECT_EQ(b.map().markedVertices.size(), 1u);
+    camera.endTouchUp();
+    EXPECT_TRUE(b.map().markedVertices.empty());
+}

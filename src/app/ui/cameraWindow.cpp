@@ -278,9 +278,12 @@ class joystickPoller : public QObject {
         setObjectName("joystickPoller");
         connect(&timer, &QTimer::timeout, this, [this] { tick(); });
     }
-    void restart() {
+    void stop() {
         timer.stop();
         device.reset();
+    }
+    void start() {
+        stop();
         const options& o = frame.getSession().getOptions();
         if (!o.useJoystick)
             return;
@@ -306,15 +309,27 @@ class joystickPoller : public QObject {
 
 } // namespace
 
-void restartJoystick(mainFrame& frame) {
-    if (QObject* poller = frame.findChild<QObject*>("joystickPoller", Qt::FindDirectChildrenOnly))
-        static_cast<joystickPoller*>(poller)->restart();
+namespace {
+joystickPoller* pollerOf(mainFrame& frame) {
+    return static_cast<joystickPoller*>(
+        frame.findChild<QObject*>("joystickPoller", Qt::FindDirectChildrenOnly));
+}
+} // namespace
+
+void startJoystick(mainFrame& frame) {
+    if (joystickPoller* poller = pollerOf(frame))
+        poller->start();
+}
+
+void stopJoystick(mainFrame& frame) {
+    if (joystickPoller* poller = pollerOf(frame))
+        poller->stop();
 }
 
 void addCameraCommands(mainFrame& frame, commandTable& table) {
     // The joystick runs from start-up when "Use Joystick" is on.
     auto* poller = new joystickPoller(frame);
-    QTimer::singleShot(0, poller, [poller] { poller->restart(); });
+    QTimer::singleShot(0, poller, [poller] { poller->start(); });
     // Find and Replace Texture (Edit menu): modeless, one of each kind per map.
     table.add(cmd::findTexture, withMap(frame, [&frame](mapEntity& map, bool) {
                   auto* d = new findTextureDialog(map, &frame);

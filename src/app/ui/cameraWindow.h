@@ -64,8 +64,11 @@ void closeCameraOf(mainFrame& frame, const mapEntity* document);
 // Whether the widget with the focus is a camera that takes this key (see cameraView::takesKey).
 bool cameraTakesKey(const QWidget* focus, uint8_t virtualKey, bool control, bool alt);
 
-// "Use Joystick" or "Joystick Number" changed (the Options sheet): the joystick starts again.
-void restartJoystick(mainFrame& frame);
+// The joystick of "Joystick Number", polled every 100 ms for the active map's camera while "Use
+// Joystick" is on; the Options sheet stops and starts it when those options change. A device that
+// reports itself unplugged says so; any other failure is silent.
+void startJoystick(mainFrame& frame);
+void stopJoystick(mainFrame& frame);
 
 // The camera commands: New GL Camera, 3D camera to start, Render point entities, the render
 // modes of popup 1003 and its toolbar button, Update 3D, Face edit (Ctrl+F), Apply current
