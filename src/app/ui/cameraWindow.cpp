@@ -233,11 +233,11 @@ cameraWindow* newCamera(mainFrame& frame, mapEntity& map) {
     return w;
 }
 
+// Popup 1003, made once per frame.
 QMenu* renderModeMenu(mainFrame& frame) {
-    static QMenu* menu = nullptr;
-    if (menu)
-        return menu;
-    menu = new QMenu(&frame);
+    if (auto* made = frame.findChild<QMenu*>("1003", Qt::FindDirectChildrenOnly))
+        return made;
+    auto* menu = new QMenu(&frame);
     menu->setObjectName("1003");
     for (std::size_t i = 0; i < MODE_COMMANDS.size(); ++i) {
         QAction* a = menu->addAction(MODE_CAPTIONS[i]);
@@ -246,7 +246,7 @@ QMenu* renderModeMenu(mainFrame& frame) {
     }
     menu->addSeparator();
     menu->addAction("Update 3D")->setData(100);
-    QObject::connect(menu, &QMenu::aboutToShow, &frame, [&frame] {
+    QObject::connect(menu, &QMenu::aboutToShow, &frame, [&frame, menu] {
         const pos3D* cam = frame.activeMap() ? frame.activeMap()->camera : nullptr;
         for (QAction* a : menu->actions()) {
             const int id = a->data().toInt();

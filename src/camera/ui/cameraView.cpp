@@ -3,16 +3,44 @@
 #include "document/mapEntity.h"
 #include "platform/qt/qtKeyMap.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QOpenGLContext>
+#include <QtGui/QPainter>
 #include <QtGui/QSurfaceFormat>
+#include <QtOpenGLWidgets/QOpenGLWidget>
 #include <QtWidgets/QApplication>
 
 namespace {
 constexpr uint8_t VK_SHIFT = 16, VK_CONTROL = 17, VK_MENU = 18;
 } // namespace
+
+// The OpenGL widget: it draws, the view around it takes the input.
+class cameraSurface : public QOpenGLWidget {
+  public:
+    explicit cameraSurface(cameraView& owner) : QOpenGLWidget(&owner), owner(owner) {
+        setFormat(cameraSurfaceFormat());
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+  protected:
+    void initializeGL() override { owner.setUp(); }
+    void paintGL() override { owner.paint(); }
+    void resizeGL(int w, int h) override { owner.resized(w, h); }
+
+  private:
+    cameraView& owner;
+};
+
+bool openGLAvailable() {
+    QOpenGLContext probe;
+    probe.setFormat(cameraSurfaceFormat());
+    return probe.create();
+}
 
 QSurfaceFormat cameraSurfaceFormat() {
     QSurfaceFormat format;
@@ -28,35 +56,66 @@ QSurfaceFormat cameraSurfaceFormat() {
 }
 
 cameraView::cameraView(mapEntity* document, QWidget* parent)
-    : QOpenGLWidget(parent), record(std::make_unique<GLpos3D>(document)) {
+    : QWidget(parent), record(std::make_unique<GLpos3D>(document)) {
     setObjectName("CDLView3DClass");
-    setFormat(cameraSurfaceFormat());
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     record->window = this;
+    if (openGLAvailable()) {
+        gl = new cameraSurface(*this);
+        gl->setMouseTracking(true);
+    }
 }
 
 cameraView::~cameraView() {
-    // The texture objects belong to this widget's context.
-    if (record->attached()) {
-        makeCurrent();
+    // The texture objects belong to the OpenGL widget's context.
+    if (gl && record->attached()) {
+        gl->makeCurrent();
         record->detach();
-        doneCurrent();
+        gl->doneCurrent();
     }
     record->window = nullptr;
 }
 
+void cameraView::invalidate(bool) {
+    if (gl)
+        gl->update();
+    else
+        update();
+}
+
 void cameraView::withContext(const std::function<void()>& f) {
-    if (!record->attached()) {
+    if (!gl || !record->attached()) {
         f();
         return;
     }
-    makeCurrent();
+    gl->makeCurrent();
     f();
-    doneCurrent();
+    gl->doneCurrent();
 }
 
-void cameraView::initializeGL() {
+void cameraView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!gl && !setupTried) {
+        setupTried = true;
+        // Told once the window is up, not from inside its making.
+        QTimer::singleShot(0, this, [this] {
+            if (onSetupFailed)
+                onSetupFailed();
+        });
+    }
+}
+
+void cameraView::paintEvent(QPaintEvent*) {
+    // Without OpenGL the window stays blank.
+    if (!gl) {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::black);
+    }
+}
+
+void cameraView::setUp() {
     if (setupTried)
         return;
     setupTried = true;
@@ -64,14 +123,22 @@ void cameraView::initializeGL() {
         onSetupFailed();
 }
 
-void cameraView::paintGL() {
+void cameraView::paint() {
     if (record->map && record->attached())
         record->render();
 }
 
-void cameraView::resizeGL(int w, int h) {
+void cameraView::resized(int w, int h) {
     if (!record->fullScreen && w > 0 && h > 0)
         record->resize(w, h);
+}
+
+void cameraView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (gl)
+        gl->setGeometry(rect());
+    else if (width() > 0 && height() > 0)
+        record->resize(width(), height());
 }
 
 void cameraView::warpPointer(int x, int y) {
@@ -123,7 +190,7 @@ void cameraView::keyReleaseEvent(QKeyEvent* event) {
 
 void cameraView::focusOutEvent(QFocusEvent* event) {
     held.clear();
-    QOpenGLWidget::focusOutEvent(event);
+    QWidget::focusOutEvent(event);
 }
 
 void cameraView::mousePressEvent(QMouseEvent* event) {

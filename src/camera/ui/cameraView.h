@@ -1,18 +1,20 @@
 #pragma once
-// The drawing surface of a 3D camera window: an OpenGL widget whose context the OpenGL camera
-// draws into, and which hands the camera its keys and mouse. What the keys and clicks do lives in
-// pos3D; this widget only translates Qt's events and keeps the context current around the
-// camera's calls.
+// The drawing surface of a 3D camera window: it hands the camera its keys and mouse, and holds
+// the OpenGL widget whose context the OpenGL camera draws into. What the keys and clicks do lives
+// in pos3D; this widget only translates Qt's events and keeps the context current around the
+// camera's calls. Where OpenGL cannot be had the surface stays blank (and says so once).
 
 #include "camera/gl/glCamera.h"
 
-#include <QtOpenGLWidgets/QOpenGLWidget>
+#include <QtWidgets/QWidget>
 
 #include <cstdint>
 #include <functional>
 #include <set>
 
-class cameraView : public QOpenGLWidget, public posWindow {
+class cameraSurface;
+
+class cameraView : public QWidget, public posWindow {
     Q_OBJECT
   public:
     explicit cameraView(mapEntity* document, QWidget* parent = nullptr);
@@ -36,8 +38,8 @@ class cameraView : public QOpenGLWidget, public posWindow {
     // posWindow
     std::pair<int, int> clientSize() const override { return {width(), height()}; }
     std::pair<int, int> frameClientSize() const override { return {width(), height()}; }
-    void invalidate(bool) override { update(); }
-    void invalidateOverlay() override { update(); }
+    void invalidate(bool) override;
+    void invalidateOverlay() override { invalidate(false); }
     void scrollContent(int, int) override {}
     void setScrollBar(int, int, int, int, int) override {}
     bool barShown() const override { return false; }
@@ -51,10 +53,15 @@ class cameraView : public QOpenGLWidget, public posWindow {
     // without Ctrl or Alt (those stay the frame's accelerators).
     bool takesKey(uint8_t virtualKey, bool control, bool alt) const;
 
+    // The OpenGL widget's calls.
+    void setUp();
+    void paint();
+    void resized(int w, int h);
+
   protected:
-    void initializeGL() override;
-    void paintGL() override;
-    void resizeGL(int w, int h) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -68,10 +75,15 @@ class cameraView : public QOpenGLWidget, public posWindow {
     void keepPointerInside(QPoint global);
 
     std::unique_ptr<GLpos3D> record;
+    cameraSurface* gl = nullptr; // none without OpenGL
     std::set<uint8_t> held;
     bool setupTried = false;
 };
 
+// Whether an OpenGL context of the camera's format can be made at all.
+bool openGLAvailable();
+
+class QSurfaceFormat;
 // The surface format of camera windows: a compatibility context with 24-bit colour, a depth
 // buffer and double buffering.
 QSurfaceFormat cameraSurfaceFormat();
