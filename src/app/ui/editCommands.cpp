@@ -3,6 +3,7 @@
 
 #include "app/editorSession.h"
 #include "app/frameCommands.h"
+#include "app/ui/cameraWindow.h"
 #include "app/ui/commandTable.h"
 #include "app/ui/mainFrame.h"
 #include "app/ui/mapWindow.h"
@@ -27,12 +28,20 @@ tool* cancelledTool(mainFrame& frame, pos& view) {
     return tools->current();
 }
 
-// A clipboard command of the active view's tool.
-commandTable::handler toolCommandOf(mainFrame& frame, void (tool::*operation)(pos&)) {
-    return withView(frame, [&frame, operation](mapWindow& v, bool) {
-        if (tool* t = cancelledTool(frame, v.view()))
-            (t->*operation)(v.view());
-    });
+// A clipboard command of the active view's tool. With `camera`, an active 3D camera hands the
+// tool itself as the view (Clear, Copy, Cut and Select None act on the map's selection).
+commandTable::handler toolCommandOf(mainFrame& frame, void (tool::*operation)(pos&),
+                                    bool camera = false) {
+    return [&frame, operation, camera](bool) {
+        pos* view = frame.activeView() ? &frame.activeView()->view() : nullptr;
+        if (!view && camera)
+            if (cameraWindow* w = activeCameraWindow(frame))
+                view = &w->camera();
+        if (!view)
+            return;
+        if (tool* t = cancelledTool(frame, *view))
+            (t->*operation)(*view);
+    };
 }
 
 // Undo and redo start from no selection, so no tool holds on to what the step takes away.
@@ -60,11 +69,11 @@ void addEditCommands(mainFrame& frame, commandTable& table) {
                   QKeyEvent key(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
                   QCoreApplication::sendEvent(v.surface(), &key);
               }));
-    table.add(cmd::cut, toolCommandOf(frame, &tool::cut));
-    table.add(cmd::copy, toolCommandOf(frame, &tool::copy));
+    table.add(cmd::cut, toolCommandOf(frame, &tool::cut, true));
+    table.add(cmd::copy, toolCommandOf(frame, &tool::copy, true));
     table.add(cmd::paste, toolCommandOf(frame, &tool::paste));
-    table.add(cmd::clear, toolCommandOf(frame, &tool::deleteSelection));
-    table.add(cmd::selectNone, toolCommandOf(frame, &tool::selectNone));
+    table.add(cmd::clear, toolCommandOf(frame, &tool::deleteSelection, true));
+    table.add(cmd::selectNone, toolCommandOf(frame, &tool::selectNone, true));
     table.add(cmd::duplicate, withMap(frame, [&frame](mapEntity& map, bool) {
                   pos* view = frame.viewFor(&map);
                   if (view)
