@@ -247,16 +247,35 @@ std::optional<faceFields> faceEditor::fit(const faceFields& fields, std::string&
     return out;
 }
 
+faceEditor::faceEditor(mapEntity& map) : document(&map) {
+    following = map.subscribe([this](const documentChange&) { ++changes; });
+}
+
 faceFields faceEditor::arrow(int key, const faceFields& fields) {
-    faceFields out = fields;
     const bool vertical = key == 0 || key == 1;
     const int step = (key == 0 || key == 3) ? 8 : -8;
+    // The same key still held, nothing else changed since its last step: that step is taken back
+    // and made again one notch further, so a whole hold is one undo step.
+    const bool continuing = holdKey == key && holdChanges == changes &&
+                            document->getUndo().stepCount() != 0 && !document->getUndo().canRedo();
+    if (continuing) {
+        document->undoStep();
+        holdDelta += step;
+        lastShown = holdShown;
+    } else {
+        holdKey = key;
+        holdDelta = step;
+        holdBase = fields;
+        holdShown = lastShown;
+    }
+    faceFields out = holdBase;
     std::string& text = vertical ? out.shiftY : out.shiftX;
     if (!text.empty()) {
         const auto value = parseNumber(text);
-        text = std::to_string(static_cast<int>(value ? *value : 0) + step);
+        text = std::to_string(static_cast<int>(value ? *value : 0) + holdDelta);
         std::string error;
         apply(out, error);
+        holdChanges = changes;
         return display();
     }
     // An empty field: each face moves from its own value.
@@ -270,10 +289,11 @@ faceFields faceEditor::arrow(int key, const faceFields& fields) {
         face* f = owner ? owner->getBrush().faceAt(index) : nullptr;
         if (!f)
             continue;
-        (vertical ? f->yoffset : f->xoffset) += static_cast<float>(step);
+        (vertical ? f->yoffset : f->xoffset) += static_cast<float>(holdDelta);
         updateFaceTexCoords(*f);
     }
     change.commit();
+    holdChanges = changes;
     const faceFields now = display();
     out.shiftX = now.shiftX.empty() ? out.shiftX : now.shiftX;
     out.shiftY = now.shiftY.empty() ? out.shiftY : now.shiftY;

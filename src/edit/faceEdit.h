@@ -5,6 +5,7 @@
 // selection and replacement of faces by texture for the Find and Replace Texture dialogs.
 
 #include "document/entityRef.h"
+#include "document/mapEntity.h"
 
 #include <array>
 #include <optional>
@@ -36,7 +37,7 @@ texture* lookupInArchives(const mapEntity& map, const std::string& name);
 
 class faceEditor {
   public:
-    explicit faceEditor(mapEntity& map) : document(&map) {}
+    explicit faceEditor(mapEntity& map);
 
     struct held {
         entityRef owner;
@@ -66,8 +67,11 @@ class faceEditor {
     // `message` saying why.
     std::optional<faceFields> fit(const faceFields& fields, std::string& message);
     // An arrow key held at a tick: 0 Up, 1 Down, 2 Left, 3 Right. Moves Shift Y or Shift X by 8
-    // (each face's own value when the field is empty) as one edit; answers the fields to show.
+    // (each face's own value when the field is empty); answers the fields to show. The ticks of
+    // one hold make one undo step together.
     faceFields arrow(int key, const faceFields& fields);
+    // The arrow key was released: the next tick starts a step of its own.
+    void endHold() { holdKey = -1; }
 
     // Every face of every selected entity; the faces of the selected entities not in the set now.
     // Answers whether any face is held.
@@ -78,6 +82,15 @@ class faceEditor {
     mapEntity* document;
     std::vector<held> set;
     faceFields lastShown;
+    // The arrow key held: which, how far it has moved, the fields and display it started from,
+    // and the document's change count after its last step.
+    documentSubscription following;
+    uint64_t changes = 0;
+    int holdKey = -1;
+    int holdDelta = 0;
+    uint64_t holdChanges = 0;
+    faceFields holdBase;
+    faceFields holdShown;
 };
 
 // Find Texture: every entity that uses `tex` is selected (a closed group as a whole), below

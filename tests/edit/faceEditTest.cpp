@@ -77,18 +77,29 @@ TEST(faceEditor, arrowsMoveTheShiftsByEightFromTheFieldOrEachFacesOwnValue) {
     b.brushA().getBrush().faceAt(2)->yoffset = 4;
     b.editor.accept(b.brushA(), 0, false);
     faceFields f = b.editor.display();
-    f = b.editor.arrow(0, f); // Up: Shift Y + 8
+    const std::size_t start = b.m.doc->getUndo().stepCount();
+    f = b.editor.arrow(0, f); // Up held for three ticks: Shift Y + 24, one step
+    f = b.editor.arrow(0, f);
+    f = b.editor.arrow(0, f);
+    EXPECT_EQ(f.shiftY, "24");
+    EXPECT_EQ(b.m.doc->getUndo().stepCount(), start + 1);
+    b.editor.endHold();
+    f = b.editor.arrow(1, f); // Down, then Down again after a release: two steps
+    b.editor.endHold();
+    f = b.editor.arrow(1, f);
     f = b.editor.arrow(3, f); // Right: Shift X + 8
     f = b.editor.arrow(2, f); // Left: back
     EXPECT_EQ(f.shiftY, "8");
     EXPECT_EQ(f.shiftX, "0");
     EXPECT_EQ(b.faceOf(a, 0).yoffset, 8);
+    EXPECT_EQ(b.m.doc->getUndo().stepCount(), start + 5);
 
     // Two faces with different y offsets: the empty field moves each by 8 in one step.
     b.editor.accept(*b.m.doc->findEntity(a), 2, true);
     f = b.editor.display();
     ASSERT_EQ(f.shiftY, "");
     const std::size_t steps = b.m.doc->getUndo().stepCount();
+    b.editor.endHold();
     b.editor.arrow(1, f); // Down
     EXPECT_EQ(b.m.doc->getUndo().stepCount(), steps + 1);
     EXPECT_EQ(b.faceOf(a, 0).yoffset, 0);

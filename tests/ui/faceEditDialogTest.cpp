@@ -44,21 +44,21 @@ TEST(faceEditDialog, okAppliesTheTypedFieldsAsOneStepAndArrowsTickByEight) {
     EXPECT_EQ(f.xoffset, 16);
     EXPECT_EQ(f.rotation, 90);
 
-    // Up held for two ticks: Shift Y 0 -> 8 -> 16, each tick one step.
+    // Up held for two ticks: Shift Y 0 -> 8 -> 16, the hold one step.
     dialog->setArrowHeld(0, true);
     dialog->arrowTick();
     dialog->arrowTick();
     dialog->setArrowHeld(0, false);
     dialog->arrowTick();
     EXPECT_EQ(fieldOf(*dialog, 105)->text().toStdString(), "16");
-    EXPECT_EQ(m.doc->getUndo().stepCount(), steps + 3);
+    EXPECT_EQ(m.doc->getUndo().stepCount(), steps + 2);
 
     // A field that is no number refuses Apply with a message and changes nothing.
     fieldOf(*dialog, 104)->setText("wide");
     EXPECT_FALSE(dialog->apply());
     EXPECT_EQ(prompts.textsWithCaption("Cannot continue"),
               std::vector<std::string>{"Scale X is not a number: \"wide\""});
-    EXPECT_EQ(m.doc->getUndo().stepCount(), steps + 3);
+    EXPECT_EQ(m.doc->getUndo().stepCount(), steps + 2);
     dialog->close();
     QApplication::processEvents();
 }

@@ -300,6 +300,8 @@ bool faceEditDialog::eventFilter(QObject* watched, QEvent* event) {
 void faceEditDialog::setArrowHeld(int key, bool down) {
     if (key >= 0 && key < 4)
         arrowHeld[static_cast<std::size_t>(key)] = down;
+    if (!down)
+        editor.endHold();
 }
 
 namespace {
