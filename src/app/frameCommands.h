@@ -26,6 +26,12 @@ inline constexpr uint16_t recentFile0 = 51740; // to 51745
 // Edit
 inline constexpr uint16_t undo = 51697;
 inline constexpr uint16_t redo = 51688;
+inline constexpr uint16_t findEntity = 51685;
+// Tools
+inline constexpr uint16_t setQc = 51713;
+inline constexpr uint16_t purgeFiles = 51710;
+inline constexpr uint16_t openFiles = 51683;
+inline constexpr uint16_t checkMap = 51708;
 // View
 inline constexpr uint16_t zoomIn = 51774;
 inline constexpr uint16_t zoomOut = 51775;
@@ -57,6 +63,7 @@ inline constexpr uint16_t newTopView = 51686;
 inline constexpr uint16_t newSideView = 51695;
 inline constexpr uint16_t newFrontView = 51693;
 inline constexpr uint16_t about = 51700;
+inline constexpr uint16_t keyList = 51757;
 // Toolbar and tray
 inline constexpr uint16_t mapModePopup = 51755;
 inline constexpr uint16_t newWindowPopup = 51777;

@@ -132,11 +132,6 @@ template <class integer> std::string numberRefusal(const char* caption) {
            std::to_string(std::numeric_limits<integer>::max());
 }
 
-std::string textRefusal(const pageControl& c) {
-    return std::string("\"") + c.caption + "\" takes at most " + std::to_string(c.limit) +
-           " characters";
-}
-
 const std::string* valueOf(const pageValues& values, int id) {
     const auto it = values.find(id);
     return it == values.end() ? nullptr : &it->second;
@@ -176,7 +171,7 @@ std::optional<std::string> readControl(const pageControl& c, const std::string& 
             using member_t = decltype(member);
             if constexpr (std::is_same_v<member_t, std::string options::*>) {
                 if (c.limit != 0 && text.size() > c.limit)
-                    refusal = textRefusal(c);
+                    refusal = tooLongRefusal(c);
                 else
                     opts.*member = c.kind == kind::folder ? withoutTrailingSeparator(text) : text;
             } else if constexpr (std::is_same_v<member_t, float options::*>) {
@@ -201,6 +196,11 @@ std::optional<std::string> readControl(const pageControl& c, const std::string& 
 }
 
 } // namespace
+
+std::string tooLongRefusal(const pageControl& c) {
+    return std::string("\"") + c.caption + "\" takes at most " + std::to_string(c.limit) +
+           " characters";
+}
 
 std::span<const optionsPage> optionsPages() {
     static constexpr optionsPage pages[] = {optionsPage::files, optionsPage::misc,

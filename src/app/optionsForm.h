@@ -83,6 +83,10 @@ pageValues fillPage(optionsPage page, const options& o,
 std::optional<std::string> readPage(optionsPage page, const pageValues& values, options& o,
                                     std::span<const joystickEntry> joysticks = {});
 
+// The refusal of a text longer than the control takes ("\"Default WAD\" takes at most 90
+// characters"): a chosen file name is refused rather than cut short.
+std::string tooLongRefusal(const pageControl& c);
+
 // The title of a refusal.
 inline constexpr const char* OPTIONS_REFUSAL_TITLE = "Cannot continue";
 

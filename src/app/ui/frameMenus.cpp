@@ -89,6 +89,7 @@ void frameMenus::buildMenuBar() {
     addCommand(file, cmd::fileSaveAs, "Save &as...\tCtrl+Shift+S");
     QMenu* exportMenu = file->addMenu("&Export");
     addCommand(exportMenu, cmd::exportQuake, "&Quake");
+    addCommand(file, cmd::options, "O&ptions...");
     file->addSeparator();
     // The recent files sit in the menu itself; their texts are renewed whenever it opens.
     for (uint16_t i = 0; i < 6; ++i)
@@ -99,6 +100,8 @@ void frameMenus::buildMenuBar() {
     QMenu* edit = bar->addMenu("&Edit");
     addCommand(edit, cmd::undo, "&Undo\tCtrl+Z");
     addCommand(edit, cmd::redo, "&Redo\tCtrl+Shift+Z");
+    edit->addSeparator();
+    addCommand(edit, cmd::findEntity, "&Find Entity...\tCtrl+Shift+F");
 
     QMenu* view = bar->addMenu("&View");
     QMenu* zoom = view->addMenu("&Zoom");
@@ -125,6 +128,13 @@ void frameMenus::buildMenuBar() {
     addCommand(view, cmd::centreAndZoom, "Ce&nter and zoom\tQ");
     addCommand(view, cmd::zoomToFit, "Zoom to &fit");
 
+    QMenu* tools = bar->addMenu("&Tools");
+    addCommand(tools, cmd::setQc, "Set &QC...");
+    addCommand(tools, cmd::purgeFiles, "P&urge redundant files");
+    addCommand(tools, cmd::openFiles, "&Open files...");
+    tools->addSeparator();
+    addCommand(tools, cmd::checkMap, "&Check Map...");
+
     // The Window menu is the ninth item of the full menu bar; the menus of tools
     // still to come are left out rather than shown empty.
     QMenu* window = bar->addMenu("&Window");
@@ -135,13 +145,14 @@ void frameMenus::buildMenuBar() {
     addCommand(window, cmd::large3D, "&3D Large");
     addCommand(window, cmd::refreshAll, "&Refresh All\tR");
     addCommand(window, cmd::showToolbar, "Show Tool&bar", true);
+    addCommand(window, cmd::keyList, "&Keylist\t?");
     window->addSeparator();
     addCommand(window, cmd::newTopView, "New &XY(Top) View\tCtrl+2");
     addCommand(window, cmd::newSideView, "New &YZ(Side) View\tCtrl+Y");
     addCommand(window, cmd::newFrontView, "New X&Z(Front) View\tCtrl+Z");
     window->addSeparator();
     addCommand(window, cmd::about, "&About");
-    for (QMenu* m : {file, edit, view, window})
+    for (QMenu* m : {file, edit, view, tools, window})
         QObject::connect(m, &QMenu::aboutToShow, &frame, [this] {
             if (aboutToShow)
                 aboutToShow();
@@ -169,6 +180,8 @@ void frameMenus::buildToolbar() {
     };
     button(cmd::fileOpen, "O", QColor(70, 110, 170));
     button(cmd::fileSave, "S", QColor(70, 110, 170));
+    tools->addSeparator();
+    button(cmd::checkMap, "!", QColor(170, 120, 40));
     tools->addSeparator();
     button(cmd::mapModePopup, "2D", QColor(90, 140, 80));
     tools->addSeparator();

@@ -86,6 +86,7 @@ mainFrame::mainFrame(editorSession& session) : session(session) {
     addEditCommands(*this, handlers);
     addViewCommands(*this, handlers);
     addWindowCommands(*this, handlers);
+    addDialogCommands(*this, handlers);
     qApp->installEventFilter(this);
     resize(1280, 860);
 }

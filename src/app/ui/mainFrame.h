@@ -20,6 +20,7 @@
 #include <vector>
 
 class editorSession;
+class entity;
 class fileDialogs;
 class frameMenus;
 class frameTray;
@@ -83,6 +84,15 @@ class mainFrame : public QMainWindow {
     // The tips at start-up when the options ask for them.
     void showTipsIfWanted();
 
+    // The entity properties dialog, modal, on an entity that belongs to no map: the Options
+    // sheet's entity bindings edit their prototypes with it. The properties dialog's code
+    // provides it; until it does the bindings' "Edit" is disabled.
+    using detachedEntityEditor = std::function<void(entity& e, QWidget* parent)>;
+    void setDetachedEntityEditor(detachedEntityEditor editor) {
+        detachedEditor = std::move(editor);
+    }
+    const detachedEntityEditor& detachedEntityEdit() const { return detachedEditor; }
+
   protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -104,4 +114,5 @@ class mainFrame : public QMainWindow {
     std::unique_ptr<frameMenus> menuSet;
     frameTray* tray = nullptr;
     QMdiArea* mdiArea = nullptr;
+    detachedEntityEditor detachedEditor;
 };
