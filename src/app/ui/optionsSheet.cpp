@@ -223,8 +223,22 @@ QWidget* buildPageWidget(optionsPage page, QWidget* parent,
     for (const pageControl& c : pageControls(page))
         if (std::find(groups.begin(), groups.end(), c.group) == groups.end())
             groups.push_back(c.group);
-    const QFont normal = widget->font();
-    for (const std::string& group : groups) {
+    // Set explicitly, so that it is not inherited from the group box's caption font.
+    QFont normal = widget->font();
+    normal.setBold(false);
+    normal.setItalic(false);
+    // Pages of many groups take two columns, so the sheet fits a small screen.
+    auto* columns = new QHBoxLayout;
+    QVBoxLayout* column = nullptr;
+    const std::size_t perColumn = groups.size() > 2 ? (groups.size() + 1) / 2 : groups.size();
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        if (g % perColumn == 0) {
+            if (column)
+                column->addStretch();
+            column = new QVBoxLayout;
+            columns->addLayout(column, 1);
+        }
+        const std::string& group = groups[g];
         std::vector<const pageControl*> controls;
         for (const pageControl& c : pageControls(page))
             if (c.group == group)
@@ -237,8 +251,11 @@ QWidget* buildPageWidget(optionsPage page, QWidget* parent,
         addGroupControls(page, controls, box, grid, joysticks);
         for (QWidget* child : box->findChildren<QWidget*>())
             child->setFont(normal);
-        layout->addWidget(box);
+        column->addWidget(box);
     }
+    if (column)
+        column->addStretch();
+    layout->addLayout(columns);
     layout->addStretch();
     if (const char* note = pageNote(page)) {
         auto* label = new QLabel(QString::fromUtf8(note), widget);
@@ -392,11 +409,13 @@ void optionsSheet::setValues(const pageValues& values) {
         else if (auto* label = qobject_cast<QLabel*>(w))
             label->setText(value);
     }
+    // A key button shows the name of the key its hidden field holds.
     if (shown == optionsPage::keys)
-        for (int field = KEYS_FIRST_FIELD; field < KEYS_FIRST_FIELD + KEYS_FIELD_COUNT; ++field)
-            if (auto* button = qobject_cast<QPushButton*>(control(field - 99)))
-                button->setText(QString::fromStdString(
-                    keyName(values.at(field).empty() ? 0 : std::stoi(values.at(field)))));
+        for (const auto& [id, text] : values)
+            if (id >= KEYS_FIRST_FIELD && id < KEYS_FIRST_FIELD + KEYS_FIELD_COUNT)
+                if (auto* button = qobject_cast<QPushButton*>(control(id - 99)))
+                    button->setText(
+                        QString::fromStdString(keyName(QString::fromStdString(text).toUInt())));
 }
 
 void optionsSheet::browse(int editId, const char* title, const char* filters) {
@@ -488,8 +507,6 @@ void optionsSheet::connectButtons() {
                 if (code < 0 || code > 255)
                     return;
                 setValues({{keysPageField(id), std::to_string(code)}});
-                if (auto* b = qobject_cast<QPushButton*>(control(id)))
-                    b->setText(QString::fromStdString(keyName(static_cast<unsigned>(code))));
             });
         break;
     case optionsPage::bindings: {
