@@ -93,6 +93,8 @@ mainFrame::mainFrame(editorSession& session) : session(session) {
 
 mainFrame::~mainFrame() {
     qApp->removeEventFilter(this);
+    // The tray and the menus go before the MDI area, which may still announce activations.
+    disconnect(mdiArea, nullptr, this, nullptr);
     // Windows go before the documents they show.
     for (QMdiSubWindow* w : mdiArea->subWindowList())
         if (auto* view = qobject_cast<mapWindow*>(w))
