@@ -92,6 +92,9 @@ class mapEntity : public entity {
     // current. Edits, undo and redo announce themselves.
     void announce(const documentChange& change);
     void selectionChanged();
+    // Makes `layer` the current layer and tells the observers when that changes it (the tray,
+    // the layer windows). setCurrentLayer is the quiet setter the edits use.
+    void chooseCurrentLayer(entity* layer);
     // Tells the observers that the document is closing; once, and at the latest when it is
     // destroyed.
     void announceClosing();

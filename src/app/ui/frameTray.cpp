@@ -137,7 +137,7 @@ void frameTray::chooseLayer(int row) {
     int at = 0;
     for (entity* child : map->getEntityList())
         if (isLayer(*child) && at++ == row) {
-            map->setCurrentLayer(child);
+            map->chooseCurrentLayer(child);
             return;
         }
 }

@@ -95,10 +95,12 @@ mainFrame::~mainFrame() {
     qApp->removeEventFilter(this);
     // The tray and the menus go before the MDI area, which may still announce activations.
     disconnect(mdiArea, nullptr, this, nullptr);
-    // Windows go before the documents they show.
+    // Windows go before the documents they show, and while the frame is still whole.
     for (QMdiSubWindow* w : mdiArea->subWindowList())
-        if (auto* view = qobject_cast<mapWindow*>(w))
+        if (auto* view = qobject_cast<mapWindow*>(w)) {
             view->closeWithoutAsking();
+            delete view;
+        }
 }
 
 QAction* mainFrame::actionFor(uint16_t id) const {
