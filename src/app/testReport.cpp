@@ -79,6 +79,11 @@ void writeControl(std::string& out, const reportControl& c) {
     o.add("checkable", c.checkable);
     o.add("checked", c.checked);
     o.add("submenu", c.submenu);
+    if (c.hasItems) {
+        addList(o, "items", c.items,
+                [](std::string& out, const std::string& line) { out += jsonString(line); });
+        o.add("current", c.current);
+    }
 }
 
 } // namespace
@@ -135,6 +140,11 @@ std::string reportJson(const testReportState& s, uint64_t serial) {
             e.add("name", d.name);
             e.add("file", d.file);
             e.add("modified", d.modified);
+            addList(e, "selection", d.selection, [](std::string& out, const reportEntity& s) {
+                jsonObject entity(out);
+                entity.add("classname", s.classname);
+                entity.add("name", s.name);
+            });
         });
         addList(o, "views", s.views, [](std::string& out, const reportView& v) {
             jsonObject e(out);
@@ -160,6 +170,7 @@ std::string reportJson(const testReportState& s, uint64_t serial) {
             e.add("kind", c.kind);
             e.add("map", c.map);
             addRect(e, c.rect);
+            e.add("text", c.text);
         });
         addList(o, "menuBar", s.menuBar, writeControl);
         addList(o, "toolbar", s.toolbar, writeControl);

@@ -26,6 +26,11 @@ struct reportControl {
     bool checkable = false;
     bool checked = false;
     bool submenu = false;
+    // A list or combo box: its lines and the current one (-1 for none). A combo's text is its
+    // current line, a slider's its position, a plain-text edit's its text.
+    bool hasItems = false;
+    std::vector<std::string> items;
+    int current = -1;
 };
 
 struct reportView {
@@ -65,12 +70,20 @@ struct reportChild {
     std::string kind;
     std::string map;
     reportRect rect;
+    std::string text; // a child that shows a text (the Key List)
+};
+
+// A selected entity: its "classname" and "XMPentityname" (empty when it has none).
+struct reportEntity {
+    std::string classname;
+    std::string name;
 };
 
 struct reportDocument {
     std::string name;
     std::string file;
     bool modified = false;
+    std::vector<reportEntity> selection;
 };
 
 // A message box as it was asked; `answer` ("ok", "yes", "no", "cancel") is empty while it is open.

@@ -84,7 +84,12 @@ TEST_F(sheetFixture, EveryPageHoldsItsControlsByIdUnderCaptionsInTheTitleFont) {
         for (const pageControl& c : pageControls(page)) {
             if (c.kind == controlKind::label)
                 continue;
-            EXPECT_NE(control<QWidget>(*sheet, c.id), nullptr) << pageCaption(page) << " " << c.id;
+            const char* pages[] = {"1016", "1017", "1018", "1019", "1030"};
+            EXPECT_EQ(sheet->findChild<QWidget*>(pages[static_cast<int>(page)])
+                          ->findChildren<QWidget*>(QString::number(c.id))
+                          .size(),
+                      1)
+                << pageCaption(page) << " " << c.id;
         }
         for (QGroupBox* box : sheet->findChildren<QGroupBox*>()) {
             EXPECT_TRUE(box->font().bold() && box->font().italic()) << box->title().toStdString();
@@ -268,11 +273,18 @@ TEST_F(keyEntryFixture, ButtonsGiveTheKeysAPressCannotAndCancelGivesNone) {
         dialog.findChild<QPushButton*>(id)->click();
         EXPECT_EQ(dialog.chosenKey(), code) << id;
     }
-    // Nothing held, no choice: the dialog waits; released keys are not taken.
+    // A tap between two ticks is taken at the next one.
+    {
+        keyEntryDialog tapped;
+        tapped.show();
+        press(&tapped, Qt::Key_A, 'a');
+        press(&tapped, Qt::Key_A, 'a', false);
+        tapped.tick();
+        EXPECT_EQ(tapped.chosenKey(), 65);
+    }
+    // Nothing pressed: the dialog waits.
     keyEntryDialog dialog;
     dialog.show();
-    press(&dialog, Qt::Key_A, 'a');
-    press(&dialog, Qt::Key_A, 'a', false);
     dialog.tick();
     EXPECT_TRUE(dialog.isVisible());
     dialog.close();

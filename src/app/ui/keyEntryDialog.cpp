@@ -77,7 +77,11 @@ int keyEntryDialog::chooseKey(QWidget* parent) {
 }
 
 void keyEntryDialog::tick() {
-    if (const auto code = capturedKey(held)) {
+    const auto code = capturedKey(held);
+    for (uint8_t released : releasedSinceTick)
+        held.release(released);
+    releasedSinceTick.clear();
+    if (code) {
         chosen = *code;
         accept();
     }
@@ -111,7 +115,7 @@ bool keyEntryDialog::eventFilter(QObject* watched, QEvent* event) {
         if (type == QEvent::KeyPress)
             held.press(code);
         else
-            held.release(code);
+            releasedSinceTick.push_back(code);
     }
     return true;
 }

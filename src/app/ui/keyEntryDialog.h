@@ -3,11 +3,14 @@
 // The keys a press cannot give (the sided modifiers, the arrows, Space) are buttons; any other
 // key is taken by pressing it while the dialog is open. Presses are seen before the dialog's
 // buttons see them, so Space or Return is taken as a key and never clicks a button; every 100 ms
-// the lowest code held down is chosen.
+// the lowest code held down is chosen. A key let go again before the tick still counts as held
+// at that tick: a quick tap between two ticks is not lost.
 
 #include "app/keyBindings.h"
 
 #include <QtWidgets/QDialog>
+
+#include <vector>
 
 class QTimer;
 
@@ -31,6 +34,7 @@ class keyEntryDialog : public QDialog {
 
   private:
     keyboardState held;
+    std::vector<uint8_t> releasedSinceTick;
     QTimer* poll = nullptr;
     int chosen = KEY_ENTRY_CANCELLED;
 };

@@ -167,8 +167,11 @@ void addGroupControls(optionsPage page, const std::vector<const pageControl*>& c
             break;
         }
         case controlKind::button:
-            if (page == optionsPage::misc &&
-                (c.id == miscControl::larger || c.id == miscControl::smaller))
+            // "Larger" and "Smaller" sit on the size's row, the bindings' buttons beside the
+            // list.
+            if ((page == optionsPage::misc &&
+                 (c.id == miscControl::larger || c.id == miscControl::smaller)) ||
+                page == optionsPage::bindings)
                 break;
             grid->addWidget(makeButton(c, box), row++, 1);
             break;
@@ -210,6 +213,8 @@ void addGroupControls(optionsPage page, const std::vector<const pageControl*>& c
             if (c->kind == controlKind::button)
                 grid->addWidget(makeButton(*c, box), buttonRow++, 1);
         grid->setRowStretch(buttonRow, 1);
+        grid->setColumnStretch(0, 1);
+        grid->setColumnStretch(1, 0);
     }
 }
 
