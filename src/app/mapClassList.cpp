@@ -20,6 +20,17 @@ bool setDocumentQc(mapEntity& document, applicationResources& resources, const s
                              promptButtons::ok, promptIcon::stop);
         return false;
     }
+    // A file that defines no class of its own (not a QuakeC source, or one whose every
+    // definition was refused) would make every entity of the map unknown.
+    bool definesAClass = false;
+    for (const entityClass* c : list->getClasses())
+        definesAClass = definesAClass || !c->isSpecial();
+    if (!definesAClass) {
+        prompts().messageBox("Error",
+                             formatText("No entity classes found in .qc file \"%s\"", path.c_str()),
+                             promptButtons::ok, promptIcon::stop);
+        return false;
+    }
     document.setClassList(list);
     document.resolveClasses(*list);
     document.setKeyInPlace("XMPqc", list->getFileName());

@@ -167,7 +167,7 @@ TEST_F(purgeFixture, SetQcRelinksTheMapAndTheOldListStaysWhileSomethingHoldsItsC
     EXPECT_EQ(session.purgeRedundantFiles(), (names{"first.qc"}));
 }
 
-TEST_F(purgeFixture, SetQcWithAnUnreadableFileKeepsTheMapsClasses) {
+TEST_F(purgeFixture, SetQcWithAnUnreadableOrEmptyFileKeepsTheMapsClasses) {
     mapEntity* doc = open("first.map", "shared.wad", "first.qc");
     ASSERT_NE(doc, nullptr);
     const entityClassList* before = doc->getClassList();
@@ -175,6 +175,14 @@ TEST_F(purgeFixture, SetQcWithAnUnreadableFileKeepsTheMapsClasses) {
     EXPECT_FALSE(setDocumentQc(*doc, session.getResources(), dir + "/missing.qc"));
     EXPECT_EQ(prompts.textsWithCaption("Error"),
               (names{"Could not load .qc file \"" + dir + "/missing.qc\""}));
+    EXPECT_EQ(doc->getClassList(), before);
+    EXPECT_FALSE(doc->isModified());
+    // A file that defines no class is read but not taken.
+    prompts.messages.clear();
+    const std::string none = write("notes.qc", "// nothing but a comment\n");
+    EXPECT_FALSE(setDocumentQc(*doc, session.getResources(), none));
+    EXPECT_EQ(prompts.textsWithCaption("Error"),
+              (names{"No entity classes found in .qc file \"" + none + "\""}));
     EXPECT_EQ(doc->getClassList(), before);
     EXPECT_FALSE(doc->isModified());
 }
