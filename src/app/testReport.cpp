@@ -79,11 +79,15 @@ void writeControl(std::string& out, const reportControl& c) {
     o.add("checkable", c.checkable);
     o.add("checked", c.checked);
     o.add("submenu", c.submenu);
-    if (c.hasItems) {
-        addList(o, "items", c.items,
-                [](std::string& out, const std::string& line) { out += jsonString(line); });
-        o.add("current", c.current);
-    }
+    if (!c.name.empty())
+        o.add("name", c.name);
+    if (c.isList)
+        addList(o, "items", c.items, [](std::string& out, const reportItem& i) {
+            jsonObject e(out);
+            e.add("text", i.text);
+            addRect(e, i.rect);
+            e.add("selected", i.selected);
+        });
 }
 
 } // namespace

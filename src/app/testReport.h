@@ -15,6 +15,14 @@ struct reportRect {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
+// A row of a list control: its text, where it is on the screen (outside the list's rectangle
+// when it is scrolled out of view) and whether it is selected.
+struct reportItem {
+    std::string text;
+    reportRect rect;
+    bool selected = false;
+};
+
 // A menu item, toolbar button or dialog control: its text, its command or control id (0 for
 // none), where it is and its state.
 struct reportControl {
@@ -26,11 +34,9 @@ struct reportControl {
     bool checkable = false;
     bool checked = false;
     bool submenu = false;
-    // A list or combo box: its lines and the current one (-1 for none). A combo's text is its
-    // current line, a slider's its position, a plain-text edit's its text.
-    bool hasItems = false;
-    std::vector<std::string> items;
-    int current = -1;
+    std::string name;              // the objectName of a control without an id ("list")
+    bool isList = false;           // a list: its rows follow
+    std::vector<reportItem> items; // the rows of a list, in order
 };
 
 struct reportView {
@@ -52,7 +58,7 @@ struct reportView {
 struct reportWindow {
     std::string title;
     std::string kind; // its objectName, else its Qt class
-    std::string text; // a message box's text
+    std::string text; // a message box's text, or the end of a text window's text
     reportRect rect;
     bool modal = false;
     std::vector<reportControl> controls; // buttons and the controls named by their ids

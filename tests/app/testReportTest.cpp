@@ -40,6 +40,11 @@ TEST(testReport, theReportNamesEveryFieldATestAimsBy) {
     item.checkable = true;
     s.menus.push_back({"&View", {1, 2, 3, 4}, {item}});
     s.messages.push_back({"Close Map?", "Are you sure you want to close this map?", "yesNo", ""});
+    reportControl list;
+    list.name = "list";
+    list.isList = true;
+    list.items = {{"Qbsp started", {5, 6, 7, 8}, true}};
+    s.windows.push_back({"Compiling Overview - Unnamed", "CDLQBSPerClass", "", {}, false, {list}});
     const std::string json = reportJson(s, 7);
     for (const char* part :
          {"\"serial\":7,\"ready\":true,\"activeWindow\":\"Cindral\"",
@@ -50,7 +55,9 @@ TEST(testReport, theReportNamesEveryFieldATestAimsBy) {
           "\"menus\":[{\"title\":\"&View\",\"x\":1,\"y\":2,\"width\":3,\"height\":4,\"items\":[{"
           "\"text\":\"&Draw entity classnames\",\"id\":51727,",
           "\"messages\":[{\"caption\":\"Close Map?\",\"text\":\"Are you sure you want to close "
-          "this map?\",\"buttons\":\"yesNo\",\"answer\":\"\"}]"})
+          "this map?\",\"buttons\":\"yesNo\",\"answer\":\"\"}]",
+          "\"submenu\":false,\"name\":\"list\",\"items\":[{\"text\":\"Qbsp started\",\"x\":5,"
+          "\"y\":6,\"width\":7,\"height\":8,\"selected\":true}]"})
         EXPECT_NE(json.find(part), std::string::npos) << part << "\nin " << json;
 }
 

@@ -25,6 +25,10 @@ def press_ok(ed):
     ed.window_gone(SHEET)
 
 
+def rows(control):
+    return [row["text"] for row in control["items"]]
+
+
 def file_bytes(path):
     with open(path, "rb") as f:
         return f.read()
@@ -95,7 +99,7 @@ with gui.Editor(args.cindral, args.tool, args=[args.map]) as ed:
     ed.tab(SHEET, "Entity bindings")
     ed.click_control(ed.control(SHEET, 3103))
     ed.control(SHEET, 101, kind="QListWidget",
-               condition=lambda c: c["items"] == ["Return (Unnamed)"])
+               condition=lambda c: rows(c) == ["Return (Unnamed)"])
     ed.screenshot(os.path.join(args.out, "options-bindings.png"), ed.window(title=SHEET))
     press_ok(ed)
     saved = file_bytes(ed.settings_file()).decode("utf-8", "replace")

@@ -62,6 +62,10 @@ def tool_check(tool, path, *extra):
     return run.stdout.splitlines()
 
 
+def rows(control):
+    return [row["text"] for row in control["items"]]
+
+
 def selection(ed):
     return sorted(e["name"] for e in ed.report()["documents"][0]["selection"])
 
@@ -95,8 +99,8 @@ def open_file(ed, menu_path, title, path):
 
 def files_list(ed):
     ed.menu("&Tools", "&Open files...")
-    wads = ed.control("Files List", 101)["items"]
-    qcs = ed.control("Files List", 102)["items"]
+    wads = rows(ed.control("Files List", 101))
+    qcs = rows(ed.control("Files List", 102))
     return wads, qcs
 
 
@@ -141,8 +145,7 @@ with gui.Editor(args.cindral, args.tool, args=[first]) as ed:
     ed.click_control(ed.toolbar_button("Check map"))
     errors = ed.control("Map errors", 101, kind="QListWidget")
     normal = tool_check(args.tool, first)
-    gui.check(errors["items"] == normal, "the list %s is not the check's %s"
-              % (errors["items"], normal))
+    gui.check(rows(errors) == normal, "the list %s is not the check's %s" % (rows(errors), normal))
     gui.check("Non convex, brush named: cut" in normal and
               "Unknown texture, brush named: crate, face 0" in normal, "the fixture is not faulty")
     ed.screenshot(os.path.join(args.out, "map-errors.png"), ed.window(title="Map errors"))
@@ -151,15 +154,14 @@ with gui.Editor(args.cindral, args.tool, args=[first]) as ed:
     ed.control("Map errors", 103, condition=lambda c: c["text"] == "Strict")
     strict = tool_check(args.tool, first, "--strict")
     gui.check(len(strict) > len(normal), "Strict finds nothing more")
-    ed.control("Map errors", 101, kind="QListWidget", condition=lambda c: c["items"] == strict)
+    ed.control("Map errors", 101, kind="QListWidget", condition=lambda c: rows(c) == strict)
 
     # Goto the crate: it alone is selected and every 2D view centres on its box.
     row = strict.index("Unknown texture, brush named: crate, face 0")
     errors = ed.control("Map errors", 101, kind="QListWidget")
-    ed.click(errors["x"] + 20, errors["y"] + 8)
-    ed.control("Map errors", 101, kind="QListWidget", condition=lambda c: c["current"] == 0)
-    ed.press(*(["Down"] * row))
-    ed.control("Map errors", 101, kind="QListWidget", condition=lambda c: c["current"] == row)
+    ed.click_control(errors["items"][row])
+    ed.control("Map errors", 101, kind="QListWidget",
+               condition=lambda c: c["items"][row]["selected"])
     ed.click_control(ed.control("Map errors", "Goto"))
     ed.wait(lambda r: selection(ed) == ["crate"], what="Goto to select the crate")
     centre = {"X": 288, "Y": 32, "Z": 32}

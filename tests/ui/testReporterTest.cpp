@@ -106,7 +106,8 @@ TEST(testReporter, theReportShowsListsCombosTextsAndTheSelection) {
             << report;
         EXPECT_NE(report.find("\"text\":\"Normal\",\"id\":103,\"kind\":\"QComboBox\""),
                   std::string::npos);
-        EXPECT_NE(report.find("\"items\":[\"Normal\",\"Strict\"],\"current\":0"),
+        EXPECT_NE(report.find("\"items\":[{\"text\":\"Normal\",\"x\":0,\"y\":0,\"width\":0,"
+                              "\"height\":0,\"selected\":true},{\"text\":\"Strict\""),
                   std::string::npos);
         EXPECT_NE(report.find("\"id\":101,\"kind\":\"QListWidget\""), std::string::npos);
         EXPECT_NE(report.find("\"title\":\"Key List\",\"kind\":\"QPlainTextEdit\""),

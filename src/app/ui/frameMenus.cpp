@@ -103,6 +103,15 @@ void frameMenus::buildMenuBar() {
     edit->addSeparator();
     addCommand(edit, cmd::findEntity, "&Find Entity...\tCtrl+Shift+F");
 
+    QMenu* tools = bar->addMenu("&Tools");
+    addCommand(tools, cmd::densityAnalysis, "&Density analysis...");
+    addCommand(tools, cmd::memoryAnalysis, "&Memory analysis...");
+    tools->addSeparator();
+    addCommand(tools, cmd::getInfo, "&Get info...");
+    QMenu* pak = tools->addMenu("&Pak");
+    addCommand(pak, cmd::pakNew, "&New...");
+    addCommand(pak, cmd::pakTool, "&Tool...");
+
     QMenu* view = bar->addMenu("&View");
     QMenu* zoom = view->addMenu("&Zoom");
     addCommand(zoom, cmd::zoomIn, "&In\t+");
@@ -137,6 +146,9 @@ void frameMenus::buildMenuBar() {
 
     // The Window menu is the ninth item of the full menu bar; the menus of tools
     // still to come are left out rather than shown empty.
+    QMenu* compile = bar->addMenu("&Compile");
+    addCommand(compile, cmd::compile, "&Compile!");
+
     QMenu* window = bar->addMenu("&Window");
     addCommand(window, cmd::tile, "Tile");
     addCommand(window, cmd::cascade, "&Cascade");
@@ -152,7 +164,7 @@ void frameMenus::buildMenuBar() {
     addCommand(window, cmd::newFrontView, "New X&Z(Front) View\tCtrl+Z");
     window->addSeparator();
     addCommand(window, cmd::about, "&About");
-    for (QMenu* m : {file, edit, view, tools, window})
+    for (QMenu* m : {file, edit, tools, view, compile, window})
         QObject::connect(m, &QMenu::aboutToShow, &frame, [this] {
             if (aboutToShow)
                 aboutToShow();

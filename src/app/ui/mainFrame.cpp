@@ -86,6 +86,8 @@ mainFrame::mainFrame(editorSession& session) : session(session) {
     addEditCommands(*this, handlers);
     addViewCommands(*this, handlers);
     addWindowCommands(*this, handlers);
+    addArchiveCommands(*this, handlers);
+    addCompileCommands(*this, handlers);
     addDialogCommands(*this, handlers);
     qApp->installEventFilter(this);
     resize(1280, 860);

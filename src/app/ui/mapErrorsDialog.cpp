@@ -65,8 +65,12 @@ bool mapErrorsDialog::strict() const {
 
 void mapErrorsDialog::runCheck() {
     mapEntity* doc = map();
-    found = doc ? checkMap(*doc, strict() ? STRICT_CHECK_TOLERANCE : NORMAL_CHECK_TOLERANCE)
-                : std::vector<mapErrorEntry>{};
+    showErrors(doc ? checkMap(*doc, strict() ? STRICT_CHECK_TOLERANCE : NORMAL_CHECK_TOLERANCE)
+                   : std::vector<mapErrorEntry>{});
+}
+
+void mapErrorsDialog::showErrors(std::vector<mapErrorEntry> errors) {
+    found = std::move(errors);
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(found.size()));
     for (const mapErrorEntry& e : found)

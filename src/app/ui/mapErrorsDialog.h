@@ -28,6 +28,8 @@ class mapErrorsDialog : public QDialog {
     const std::vector<mapErrorEntry>& errors() const { return found; }
 
     void runCheck();
+    // Fills the list with `errors`, one line each.
+    void showErrors(std::vector<mapErrorEntry> errors);
     // "Goto" on the selected line.
     void gotoSelected();
 

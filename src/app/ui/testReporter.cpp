@@ -59,7 +59,23 @@ reportControl item(const QAction* a, const QWidget* on, const QRect& where) {
     return c;
 }
 
-// A dialog's controls: its buttons, and every control named by its control id.
+// The rows a test may read or click, at most this many.
+constexpr int MAX_REPORTED_ROWS = 500;
+// The end of a text window's text (the compile's output window).
+constexpr qsizetype MAX_REPORTED_TEXT = 8192;
+
+void addRows(reportControl& c, const QListWidget* list) {
+    c.isList = true;
+    const QWidget* viewport = list->viewport();
+    for (int i = 0; i < list->count() && i < MAX_REPORTED_ROWS; ++i) {
+        const QListWidgetItem* row = list->item(i);
+        c.items.push_back({text(row->text()), globalRect(viewport, list->visualItemRect(row)),
+                           row->isSelected()});
+    }
+}
+
+// A dialog's controls: its buttons, its lists with their rows, and every control named by its
+// control id.
 std::vector<reportControl> controlsOf(const QWidget* window) {
     std::vector<reportControl> out;
     for (const QWidget* w : window->findChildren<QWidget*>()) {
@@ -81,10 +97,15 @@ std::vector<reportControl> controlsOf(const QWidget* window) {
             continue;
         }
         const auto* button = qobject_cast<const QAbstractButton*>(w);
-        if (!button && !named)
+        const auto* list = qobject_cast<const QListWidget*>(w);
+        if (!button && !named && !list)
             continue;
         reportControl c;
         c.id = named ? id : 0;
+        if (!named)
+            c.name = text(w->objectName());
+        if (list)
+            addRows(c, list);
         c.kind = w->metaObject()->className();
         c.rect = globalRect(w);
         c.enabled = w->isEnabled();
@@ -96,16 +117,11 @@ std::vector<reportControl> controlsOf(const QWidget* window) {
             c.text = text(edit->text());
         } else if (const auto* label = qobject_cast<const QLabel*>(w)) {
             c.text = text(label->text());
-        } else if (const auto* list = qobject_cast<const QListWidget*>(w)) {
-            c.hasItems = true;
-            for (int i = 0; i < list->count(); ++i)
-                c.items.push_back(text(list->item(i)->text()));
-            c.current = list->currentRow();
         } else if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
-            c.hasItems = true;
+            // Its lines as the rows of a list, the current one selected.
+            c.isList = true;
             for (int i = 0; i < combo->count(); ++i)
-                c.items.push_back(text(combo->itemText(i)));
-            c.current = combo->currentIndex();
+                c.items.push_back({text(combo->itemText(i)), {}, i == combo->currentIndex()});
             c.text = text(combo->currentText());
         } else if (const auto* slider = qobject_cast<const QAbstractSlider*>(w)) {
             c.text = std::to_string(slider->value());
@@ -295,6 +311,8 @@ testReportState testReporter::collect() const {
         r.kind = w->objectName().isEmpty() ? w->metaObject()->className() : text(w->objectName());
         if (const auto* box = qobject_cast<const QMessageBox*>(w))
             r.text = text(box->text());
+        else if (const auto* textWindow = qobject_cast<const QPlainTextEdit*>(w))
+            r.text = text(textWindow->toPlainText().right(MAX_REPORTED_TEXT));
         r.rect = globalRect(w);
         r.modal = w->isModal();
         r.controls = controlsOf(w);
