@@ -82,6 +82,23 @@ void editorSession::closeDocument(mapEntity* document) {
     std::erase_if(documentList, [document](const auto& d) { return d.get() == document; });
 }
 
+resourceUse editorSession::resourcesInUse() {
+    resourceUse use;
+    use.holdArchive(resources.defaultWadFile());
+    use.holdClassList(resources.defaultClassList());
+    for (const auto& document : documentList)
+        use.holdDocument(*document);
+    for (std::size_t i = 0; i < opts.bindingCount(); ++i)
+        if (const entity* proto = opts.binding(i).proto.get())
+            use.holdEntity(*proto);
+    holders.notify(use);
+    return use;
+}
+
+std::vector<std::string> editorSession::purgeRedundantFiles() {
+    return resources.unloadUnused(resourcesInUse());
+}
+
 bool editorSession::isOpen(const mapEntity* document) const {
     return std::any_of(documentList.begin(), documentList.end(),
                        [document](const auto& d) { return d.get() == document; });

@@ -48,6 +48,12 @@ inline constexpr uint16_t hollow = 51725;
 inline constexpr uint16_t group = 202;
 inline constexpr uint16_t ungroup = 203;
 inline constexpr uint16_t properties = 51721;
+inline constexpr uint16_t findEntity = 51685;
+// Tools
+inline constexpr uint16_t setQc = 51713;
+inline constexpr uint16_t purgeFiles = 51710;
+inline constexpr uint16_t openFiles = 51683;
+inline constexpr uint16_t checkMap = 51708;
 // View
 inline constexpr uint16_t zoomIn = 51774;
 inline constexpr uint16_t zoomOut = 51775;
@@ -87,6 +93,7 @@ inline constexpr uint16_t newTopView = 51686;
 inline constexpr uint16_t newSideView = 51695;
 inline constexpr uint16_t newFrontView = 51693;
 inline constexpr uint16_t about = 51700;
+inline constexpr uint16_t keyList = 51757;
 // Toolbar and tray
 inline constexpr uint16_t mapModePopup = 51755;
 inline constexpr uint16_t newWindowPopup = 51777;

@@ -1,5 +1,7 @@
 #include "app/resources.h"
 
+#include "app/resourceUse.h"
+
 #include "document/entityClass.h"
 #include "document/mapEntity.h"
 #include "platform/fileBuffer.h"
@@ -104,17 +106,53 @@ void applicationResources::setTextureSettings(const textureSettings& settings) {
             wad->applySettings(settings);
 }
 
-entityClassList* applicationResources::loadQcFile(std::string_view name, bool isDefault) {
+entityClassList* applicationResources::findOrLoadQcFile(std::string_view name) {
     for (const auto& list : qcList)
         if (equalsIgnoringCase(list->getFileName(), name))
             return list.get();
     auto list = std::make_unique<entityClassList>();
     const std::string found = path.find(name);
-    if (!found.empty() && list->load(found)) {
-        list->setFileName(std::string(name)); // shared by the name the map gave
-        qcList.push_back(std::move(list));
-        return qcList.back().get();
-    }
+    if (found.empty() || !list->load(found))
+        return nullptr;
+    list->setFileName(std::string(name)); // shared by the name the map gave
+    qcList.push_back(std::move(list));
+    return qcList.back().get();
+}
+
+std::vector<const textureArchive*> applicationResources::loadedArchives() const {
+    std::vector<const textureArchive*> out;
+    for (const auto& archive : wadList)
+        out.push_back(archive.get());
+    return out;
+}
+
+std::vector<const entityClassList*> applicationResources::loadedClassLists() const {
+    std::vector<const entityClassList*> out;
+    for (const auto& list : qcList)
+        out.push_back(list.get());
+    return out;
+}
+
+std::vector<std::string> applicationResources::unloadUnused(const resourceUse& use) {
+    std::vector<std::string> unloaded;
+    std::erase_if(wadList, [&](const std::unique_ptr<textureArchive>& archive) {
+        if (archive.get() == defaultWad || use.uses(*archive))
+            return false;
+        unloaded.push_back(archive->fileName());
+        return true;
+    });
+    std::erase_if(qcList, [&](const std::unique_ptr<entityClassList>& list) {
+        if (list.get() == defaultClasses || use.uses(*list))
+            return false;
+        unloaded.push_back(list->getFileName());
+        return true;
+    });
+    return unloaded;
+}
+
+entityClassList* applicationResources::loadQcFile(std::string_view name, bool isDefault) {
+    if (entityClassList* list = findOrLoadQcFile(name))
+        return list;
     if (!isDefault && defaultClasses) {
         prompts().messageBox("Error",
                              formatText("Could not load .qc file \"%.*s\", using default",

@@ -14,6 +14,7 @@
 
 class mapEntity;
 class progress;
+class resourceUse;
 
 class applicationResources : public resourceProvider {
   public:
@@ -27,6 +28,17 @@ class applicationResources : public resourceProvider {
 
     textureArchive* loadWadFile(std::string_view name, bool isDefault) override;
     entityClassList* loadQcFile(std::string_view name, bool isDefault) override;
+    // The class list of `name`, loaded now unless it is loaded already; none, without a message,
+    // when the file cannot be read (Set QC then leaves the map as it was).
+    entityClassList* findOrLoadQcFile(std::string_view name);
+
+    // The loaded archives and class lists, in load order (the Files List).
+    std::vector<const textureArchive*> loadedArchives() const;
+    std::vector<const entityClassList*> loadedClassLists() const;
+
+    // Purge: every archive, then every class list, that is not a default and that `use` does not
+    // reach is unloaded. Answers the file names unloaded, archives first.
+    std::vector<std::string> unloadUnused(const resourceUse& use);
 
     // The cache settings of every archive, loaded and to come (an options change).
     void setTextureSettings(const textureSettings& settings);

@@ -144,6 +144,11 @@ std::string reportJson(const testReportState& s, uint64_t serial) {
             e.add("name", d.name);
             e.add("file", d.file);
             e.add("modified", d.modified);
+            addList(e, "selection", d.selection, [](std::string& out, const reportEntity& s) {
+                jsonObject entity(out);
+                entity.add("classname", s.classname);
+                entity.add("name", s.name);
+            });
         });
         addList(o, "views", s.views, [](std::string& out, const reportView& v) {
             jsonObject e(out);
@@ -170,6 +175,7 @@ std::string reportJson(const testReportState& s, uint64_t serial) {
             e.add("kind", c.kind);
             e.add("map", c.map);
             addRect(e, c.rect);
+            e.add("text", c.text);
         });
         addList(o, "menuBar", s.menuBar, writeControl);
         addList(o, "toolbar", s.toolbar, writeControl);

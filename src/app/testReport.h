@@ -77,12 +77,20 @@ struct reportChild {
     std::string kind;
     std::string map;
     reportRect rect;
+    std::string text; // a child that shows a text (the Key List)
+};
+
+// A selected entity: its "classname" and "XMPentityname" (empty when it has none).
+struct reportEntity {
+    std::string classname;
+    std::string name;
 };
 
 struct reportDocument {
     std::string name;
     std::string file;
     bool modified = false;
+    std::vector<reportEntity> selection;
 };
 
 // A message box as it was asked; `answer` ("ok", "yes", "no", "cancel") is empty while it is open.

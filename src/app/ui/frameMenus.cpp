@@ -92,6 +92,7 @@ void frameMenus::buildMenuBar() {
     addCommand(file, cmd::fileSaveAs, "Save &as...\tCtrl+Shift+S");
     QMenu* exportMenu = file->addMenu("&Export");
     addCommand(exportMenu, cmd::exportQuake, "&Quake");
+    addCommand(file, cmd::options, "O&ptions...");
     file->addSeparator();
     // The recent files sit in the menu itself; their texts are renewed whenever it opens.
     for (uint16_t i = 0; i < 6; ++i)
@@ -112,6 +113,7 @@ void frameMenus::buildMenuBar() {
     edit->addSeparator();
     addCommand(edit, cmd::duplicate, "&Duplicate\tCtrl+D");
     addCommand(edit, cmd::multiDupe, "&Multi Dupe\tShift+Ctrl+D");
+    addCommand(edit, cmd::findEntity, "&Find Entity...\tCtrl+Shift+F");
 
     // The tools of later work (Lay path, Face edit, Touch up) come with their menu items.
     QMenu* modes = bar->addMenu("&Modes");
@@ -140,7 +142,12 @@ void frameMenus::buildMenuBar() {
     addCommand(tools, cmd::densityAnalysis, "&Density analysis...");
     addCommand(tools, cmd::memoryAnalysis, "&Memory analysis...");
     tools->addSeparator();
+    addCommand(tools, cmd::setQc, "Set &QC...");
+    addCommand(tools, cmd::purgeFiles, "P&urge redundant files");
+    addCommand(tools, cmd::openFiles, "&Open files...");
+    tools->addSeparator();
     addCommand(tools, cmd::getInfo, "&Get info...");
+    addCommand(tools, cmd::checkMap, "&Check Map...");
     QMenu* pak = tools->addMenu("&Pak");
     addCommand(pak, cmd::pakNew, "&New...");
     addCommand(pak, cmd::pakTool, "&Tool...");
@@ -183,6 +190,7 @@ void frameMenus::buildMenuBar() {
     addCommand(window, cmd::large3D, "&3D Large");
     addCommand(window, cmd::refreshAll, "&Refresh All\tR");
     addCommand(window, cmd::showToolbar, "Show Tool&bar", true);
+    addCommand(window, cmd::keyList, "&Keylist\t?");
     window->addSeparator();
     addCommand(window, cmd::newTopView, "New &XY(Top) View\tCtrl+2");
     addCommand(window, cmd::newSideView, "New &YZ(Side) View\tCtrl+Y");
@@ -261,6 +269,7 @@ void frameMenus::buildToolbar() {
     button(cmd::multiDupe, "MD", QColor(150, 110, 60));
     tools->addSeparator();
     button(cmd::csgSubtract, "-", QColor(170, 60, 60));
+    button(cmd::checkMap, "!", QColor(170, 120, 40));
     tools->addSeparator();
     button(cmd::mapModePopup, "2D", QColor(90, 140, 80));
     tools->addSeparator();

@@ -108,6 +108,7 @@ mainFrame::mainFrame(editorSession& session) : session(session) {
     addWindowCommands(*this, handlers);
     addArchiveCommands(*this, handlers);
     addCompileCommands(*this, handlers);
+    addDialogCommands(*this, handlers);
     qApp->installEventFilter(this);
     resize(1280, 860);
 }

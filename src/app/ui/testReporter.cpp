@@ -14,6 +14,7 @@
 
 #include <QtGui/QAction>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractSlider>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -25,6 +26,7 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QToolBar>
 
 namespace {
@@ -84,6 +86,19 @@ std::vector<reportControl> controlsOf(const QWidget* window) {
             continue;
         bool named = false;
         const int id = w->objectName().toInt(&named);
+        // Each tab of a tab bar is a control of its own, named by its text.
+        if (const auto* tabs = qobject_cast<const QTabBar*>(w)) {
+            for (int i = 0; i < tabs->count(); ++i) {
+                reportControl tab;
+                tab.text = text(tabs->tabText(i));
+                tab.kind = "QTabBar";
+                tab.rect = globalRect(tabs, tabs->tabRect(i));
+                tab.checkable = true;
+                tab.checked = i == tabs->currentIndex();
+                out.push_back(std::move(tab));
+            }
+            continue;
+        }
         const auto* button = qobject_cast<const QAbstractButton*>(w);
         const auto* list = qobject_cast<const QListWidget*>(w);
         if (!button && !named && !list)
@@ -105,6 +120,14 @@ std::vector<reportControl> controlsOf(const QWidget* window) {
             c.text = text(edit->text());
         } else if (const auto* label = qobject_cast<const QLabel*>(w)) {
             c.text = text(label->text());
+        } else if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
+            // Its lines as the rows of a list, the current one selected.
+            c.isList = true;
+            for (int i = 0; i < combo->count(); ++i)
+                c.items.push_back({text(combo->itemText(i)), {}, i == combo->currentIndex()});
+            c.text = text(combo->currentText());
+        } else if (const auto* slider = qobject_cast<const QAbstractSlider*>(w)) {
+            c.text = std::to_string(slider->value());
         }
         out.push_back(std::move(c));
     }
@@ -217,8 +240,16 @@ testReportState testReporter::collect() const {
         s.focus = std::string(focus->metaObject()->className()) + "#" + text(focus->objectName());
     s.frame = globalRect(&frame);
 
-    for (const auto& d : frame.getSession().documents())
-        s.documents.push_back({mapDisplayName(*d), d->getFileName(), d->isModified()});
+    for (const auto& d : frame.getSession().documents()) {
+        reportDocument doc{mapDisplayName(*d), d->getFileName(), d->isModified(), {}};
+        for (std::size_t i = 0; i < d->selectionCount(); ++i) {
+            const entity* e = d->selectionItem(i);
+            const std::string* cls = e->getKey("classname");
+            const std::string* name = e->getKey("XMPentityname");
+            doc.selection.push_back({cls ? *cls : std::string(), name ? *name : std::string()});
+        }
+        s.documents.push_back(std::move(doc));
+    }
 
     const mapWindow* activeView = frame.activeView();
     for (QMdiSubWindow* child : frame.mdi()->subWindowList()) {
@@ -228,7 +259,11 @@ testReportState testReporter::collect() const {
         s.children.push_back({text(child->windowTitle()),
                               child->widget() ? child->widget()->metaObject()->className()
                                               : child->metaObject()->className(),
-                              map ? mapDisplayName(*map) : std::string(), globalRect(child)});
+                              map ? mapDisplayName(*map) : std::string(),
+                              globalRect(child),
+                              {}});
+        if (const auto* shown = qobject_cast<const QPlainTextEdit*>(child->widget()))
+            s.children.back().text = text(shown->toPlainText());
         const auto* w = qobject_cast<const mapWindow*>(child);
         if (!w || w->isClosed())
             continue;
