@@ -39,3 +39,5 @@ void addFileCommands(mainFrame& frame, commandTable& table);
 void addEditCommands(mainFrame& frame, commandTable& table);
 void addViewCommands(mainFrame& frame, commandTable& table);
 void addWindowCommands(mainFrame& frame, commandTable& table);
+void addOrganiseCommands(mainFrame& frame, commandTable& table);
+void addGroupCommands(mainFrame& frame, commandTable& table);

@@ -16,6 +16,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QPushButton;
 
 class frameTray : public QWidget {
@@ -41,6 +42,8 @@ class frameTray : public QWidget {
 
     // The map whose current layer the layer selector changes (the frame's active map).
     std::function<mapEntity*()> activeMap;
+    // The commands of the tray's buttons and the template list's menu (402, 406, 51798, 51799).
+    std::function<void(uint16_t id)> onCommand;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -63,4 +66,5 @@ class frameTray : public QWidget {
     QLabel* modifiedMarker = nullptr;
     QListWidget* templateList = nullptr;
     QPushButton* backToMap = nullptr;
+    QMenu* templateMenu = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "app/ui/frameTray.h"
 #include "app/ui/mapChild.h"
 #include "app/ui/mapWindow.h"
+#include "app/ui/organiseWindows.h"
 #include "platform/qt/qtFileDialogs.h"
 #include "platform/qt/qtKeyMap.h"
 #include "views/pos.h"
@@ -86,12 +87,20 @@ mainFrame::mainFrame(editorSession& session) : session(session) {
     addEditCommands(*this, handlers);
     addViewCommands(*this, handlers);
     addWindowCommands(*this, handlers);
+    addOrganiseCommands(*this, handlers);
+    addGroupCommands(*this, handlers);
+    menuSet->hideUnhandled([this](uint16_t id) { return handles(id); });
+    tray->onCommand = [this](uint16_t id) {
+        command(id, (QApplication::keyboardModifiers() & Qt::ShiftModifier) != 0);
+    };
     qApp->installEventFilter(this);
     resize(1280, 860);
 }
 
 mainFrame::~mainFrame() {
     qApp->removeEventFilter(this);
+    // The children go after the frame's own members: no activation may reach the frame then.
+    mdiArea->disconnect(this);
     // Windows go before the documents they show.
     for (QMdiSubWindow* w : mdiArea->subWindowList())
         if (auto* view = qobject_cast<mapWindow*>(w))
@@ -224,6 +233,7 @@ void mainFrame::refreshTray() {
     for (int axis = 0; axis < 3; ++axis)
         menuSet->action(limits[axis])->setChecked(view && (view->view().moveMask & (1 << axis)));
     tray->showModified(map && map->isModified());
+    followActiveMap(*this, map);
     update();
 }
 
