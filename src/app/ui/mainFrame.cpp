@@ -99,12 +99,14 @@ mainFrame::mainFrame(editorSession& session) : session(session) {
 
 mainFrame::~mainFrame() {
     qApp->removeEventFilter(this);
-    // The children go after the frame's own members: no activation may reach the frame then.
-    mdiArea->disconnect(this);
-    // Windows go before the documents they show.
+    // The tray and the menus go before the MDI area, which may still announce activations.
+    disconnect(mdiArea, nullptr, this, nullptr);
+    // Windows go before the documents they show, and while the frame is still whole.
     for (QMdiSubWindow* w : mdiArea->subWindowList())
-        if (auto* view = qobject_cast<mapWindow*>(w))
+        if (auto* view = qobject_cast<mapWindow*>(w)) {
             view->closeWithoutAsking();
+            delete view;
+        }
 }
 
 QAction* mainFrame::actionFor(uint16_t id) const {
