@@ -81,6 +81,16 @@ void writeControl(std::string& out, const reportControl& c) {
     o.add("submenu", c.submenu);
 }
 
+void writeLine(std::string& out, const reportLine& l) {
+    jsonObject o(out);
+    o.add("text", l.text);
+    o.add("id", l.id);
+    addRect(o, l.rect);
+    o.add("depth", l.depth);
+    o.add("expanded", l.expanded);
+    o.add("current", l.current);
+}
+
 } // namespace
 
 std::string jsonString(std::string_view text) {
@@ -160,9 +170,12 @@ std::string reportJson(const testReportState& s, uint64_t serial) {
             e.add("kind", c.kind);
             e.add("map", c.map);
             addRect(e, c.rect);
+            addList(e, "controls", c.controls, writeControl);
+            addList(e, "lines", c.lines, writeLine);
         });
         addList(o, "menuBar", s.menuBar, writeControl);
         addList(o, "toolbar", s.toolbar, writeControl);
+        addList(o, "tray", s.tray, writeControl);
         addList(o, "menus", s.menus, [](std::string& out, const reportMenu& m) {
             jsonObject e(out);
             e.add("title", m.title);
@@ -177,6 +190,7 @@ std::string reportJson(const testReportState& s, uint64_t serial) {
             addRect(e, w.rect);
             e.add("modal", w.modal);
             addList(e, "controls", w.controls, writeControl);
+            addList(e, "lines", w.lines, writeLine);
         });
         addList(o, "windowLog", s.windowLog,
                 [](std::string& out, const std::string& title) { out += jsonString(title); });

@@ -28,6 +28,18 @@ struct reportControl {
     bool submenu = false;
 };
 
+// A line of a list in a window: a layer window's row, an entity tree's item, a row of a dialog's
+// list. `id` is the list's control id (0 for a window's own rows), `depth` an item's level in a
+// tree (0 for the root).
+struct reportLine {
+    std::string text;
+    int id = 0;
+    reportRect rect;
+    int depth = 0;
+    bool expanded = false;
+    bool current = false;
+};
+
 struct reportView {
     std::string title;
     std::string map;  // the map's name ("message" or "Unnamed")
@@ -51,6 +63,7 @@ struct reportWindow {
     reportRect rect;
     bool modal = false;
     std::vector<reportControl> controls; // buttons and the controls named by their ids
+    std::vector<reportLine> lines;       // the rows of its lists
 };
 
 // An open popup menu (in no particular order; at most one chain of them is open).
@@ -65,6 +78,9 @@ struct reportChild {
     std::string kind;
     std::string map;
     reportRect rect;
+    // Tool windows (layers, entity tree): their controls and the lines they show.
+    std::vector<reportControl> controls;
+    std::vector<reportLine> lines;
 };
 
 struct reportDocument {
@@ -98,6 +114,7 @@ struct testReportState {
     std::vector<reportChild> children; // every MDI child, views included
     std::vector<reportControl> menuBar;
     std::vector<reportControl> toolbar;
+    std::vector<reportControl> tray; // the tray's controls by id (401-406)
     std::vector<reportMenu> menus;
     std::vector<reportWindow> windows;
     // What has appeared since start-up, in order.

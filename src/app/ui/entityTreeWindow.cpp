@@ -434,7 +434,7 @@ bool entityTreeWindow::eventFilter(QObject* watched, QEvent* event) {
                 return false;
             }
             dragged = pressed;
-            view->grabMouse();
+            view->viewport()->grabMouse();
             dragImage = new QLabel(dragged->text(0), view->viewport());
             dragImage->setObjectName("dragImage");
             dragImage->setAutoFillBackground(true);
@@ -471,7 +471,7 @@ void entityTreeWindow::changeEvent(QEvent* event) {
 }
 
 void entityTreeWindow::endDrag(QTreeWidgetItem* over) {
-    view->releaseMouse();
+    view->viewport()->releaseMouse();
     delete dragImage;
     dragImage = nullptr;
     QTreeWidgetItem* draggedItem = dragged;

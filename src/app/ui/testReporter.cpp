@@ -1,7 +1,9 @@
 #include "app/ui/testReporter.h"
 
 #include "app/editorSession.h"
+#include "app/frameCommands.h"
 #include "app/ui/frameMenus.h"
+#include "app/ui/layerWindow.h"
 #include "app/ui/mainFrame.h"
 #include "app/ui/mapChild.h"
 #include "app/ui/mapWindow.h"
@@ -14,12 +16,14 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QToolBar>
+#include <QtWidgets/QTreeWidget>
 
 namespace {
 
@@ -80,6 +84,57 @@ std::vector<reportControl> controlsOf(const QWidget* window) {
             c.text = text(label->text());
         }
         out.push_back(std::move(c));
+    }
+    return out;
+}
+
+// The rows a window shows: a layer window's layers, an entity tree's visible items, the rows of
+// the lists named by their control ids.
+std::vector<reportLine> linesOf(const QWidget* window) {
+    std::vector<reportLine> out;
+    if (const auto* layers = qobject_cast<const layerWindow*>(window)) {
+        const QWidget* list = layers->list();
+        for (std::size_t r = 0; r < layers->rows().size(); ++r) {
+            const int y = layerRowTop(static_cast<int>(r), layers->scrollOffset()) + 1;
+            if (y < 0 || y + LAYER_ROW_HEIGHT > list->height())
+                continue;
+            reportLine l;
+            l.text = layers->rows()[r].name;
+            l.rect = globalRect(list, QRect(1, y, list->width() - 2, LAYER_ROW_HEIGHT));
+            l.depth = static_cast<int>(r);
+            l.current = layers->rows()[r].current;
+            out.push_back(std::move(l));
+        }
+    }
+    for (const QTreeWidget* tree : window->findChildren<QTreeWidget*>()) {
+        for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(tree)); *it; ++it) {
+            const QRect r = tree->visualItemRect(*it);
+            if (r.isEmpty() || !tree->viewport()->rect().intersects(r))
+                continue;
+            reportLine l;
+            l.text = text((*it)->text(0));
+            l.rect = globalRect(tree->viewport(), r);
+            for (const QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
+                ++l.depth;
+            l.expanded = (*it)->isExpanded();
+            l.current = *it == tree->currentItem();
+            out.push_back(std::move(l));
+        }
+    }
+    for (const QListWidget* list : window->findChildren<QListWidget*>()) {
+        bool named = false;
+        const int id = list->objectName().toInt(&named);
+        if (!named || !list->isVisible())
+            continue;
+        for (int row = 0; row < list->count(); ++row) {
+            reportLine l;
+            l.text = text(list->item(row)->text());
+            l.id = id;
+            l.rect = globalRect(list->viewport(), list->visualItemRect(list->item(row)));
+            l.depth = row;
+            l.current = row == list->currentRow();
+            out.push_back(std::move(l));
+        }
     }
     return out;
 }
@@ -190,10 +245,18 @@ testReportState testReporter::collect() const {
         if (!child->isVisible())
             continue;
         const mapEntity* map = mapOfChild(child);
-        s.children.push_back({text(child->windowTitle()),
-                              child->widget() ? child->widget()->metaObject()->className()
-                                              : child->metaObject()->className(),
-                              map ? mapDisplayName(*map) : std::string(), globalRect(child)});
+        reportChild c{text(child->windowTitle()),
+                      child->widget() ? child->widget()->metaObject()->className()
+                                      : child->metaObject()->className(),
+                      map ? mapDisplayName(*map) : std::string(),
+                      globalRect(child),
+                      {},
+                      {}};
+        if (child->widget() && !qobject_cast<const mapWindow*>(child)) {
+            c.controls = controlsOf(child->widget());
+            c.lines = linesOf(child->widget());
+        }
+        s.children.push_back(std::move(c));
         const auto* w = qobject_cast<const mapWindow*>(child);
         if (!w || w->isClosed())
             continue;
@@ -232,6 +295,20 @@ testReportState testReporter::collect() const {
             s.toolbar.push_back(std::move(c));
         }
 
+    for (uint16_t id = cmd::sidesEdit; id <= cmd::backToMap; ++id) {
+        const QWidget* w = frame.trayWidget(id);
+        if (!w || !w->isVisible())
+            continue;
+        reportControl c;
+        c.id = id;
+        c.kind = w->metaObject()->className();
+        c.rect = globalRect(w);
+        c.enabled = w->isEnabled();
+        if (const auto* b = qobject_cast<const QAbstractButton*>(w))
+            c.text = text(b->text());
+        s.tray.push_back(std::move(c));
+    }
+
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (!w->isVisible())
             continue;
@@ -255,6 +332,7 @@ testReportState testReporter::collect() const {
         r.rect = globalRect(w);
         r.modal = w->isModal();
         r.controls = controlsOf(w);
+        r.lines = linesOf(w);
         s.windows.push_back(std::move(r));
     }
     return s;
