@@ -19,10 +19,14 @@ The report (src/app/testReport.h) is one JSON object; the fields used most:
   documents [{name, file, modified}]
   views [{title, map, file, axes, x, y, width, height, originU, originV, scaleU, scaleV,
           gridU, gridV, mapMode, status, caption, active}]        (rectangle: the drawing surface)
-  children [{title, kind, map, x, y, width, height}]              (every MDI child)
-  menuBar, toolbar [{text, id, x, y, width, height, enabled, checkable, checked, submenu}]
+  children [{title, kind, map, x, y, width, height, controls, lines}]  (every MDI child; the
+          tool windows' controls as in windows, their lines: layer rows, tree items)
+  menuBar, toolbar, tray [{text, id, x, y, width, height, enabled, checkable, checked, submenu}]
   menus [{title, x, y, width, height, items [same as menuBar]}]   (open popup menus)
-  windows [{title, kind, text, x, y, width, height, modal, controls [...]}]  (dialogs, boxes)
+  windows [{title, kind, text, x, y, width, height, modal, controls [...], lines [...]}]
+          (dialogs, boxes; lines: the rows of the lists named by ids)
+  lines [{text, id, x, y, width, height, depth, expanded, current}]  (id: the list's control
+          id; depth: a tree item's level, a list's row)
   windowLog [title...], statusLog [{view, text}], messages [{caption, text, buttons, answer}]
 All rectangles are in screen coordinates.
 

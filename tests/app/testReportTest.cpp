@@ -40,6 +40,9 @@ TEST(testReport, theReportNamesEveryFieldATestAimsBy) {
     item.checkable = true;
     s.menus.push_back({"&View", {1, 2, 3, 4}, {item}});
     s.messages.push_back({"Close Map?", "Are you sure you want to close this map?", "yesNo", ""});
+    reportChild layers{"Layers", "layerWindow", "Unnamed", {0, 0, 400, 200}, {}, {}};
+    layers.lines.push_back({"layer1", 0, {5, 21, 388, 18}, 0, false, true});
+    s.children.push_back(layers);
     const std::string json = reportJson(s, 7);
     for (const char* part :
          {"\"serial\":7,\"ready\":true,\"activeWindow\":\"Cindral\"",
@@ -49,6 +52,8 @@ TEST(testReport, theReportNamesEveryFieldATestAimsBy) {
           "\"scaleU\":0.5,\"scaleV\":-0.5,\"gridU\":64,\"gridV\":64",
           "\"menus\":[{\"title\":\"&View\",\"x\":1,\"y\":2,\"width\":3,\"height\":4,\"items\":[{"
           "\"text\":\"&Draw entity classnames\",\"id\":51727,",
+          "\"lines\":[{\"text\":\"layer1\",\"id\":0,\"x\":5,\"y\":21,\"width\":388,"
+          "\"height\":18,\"depth\":0,\"expanded\":false,\"current\":true}]",
           "\"messages\":[{\"caption\":\"Close Map?\",\"text\":\"Are you sure you want to close "
           "this map?\",\"buttons\":\"yesNo\",\"answer\":\"\"}]"})
         EXPECT_NE(json.find(part), std::string::npos) << part << "\nin " << json;
