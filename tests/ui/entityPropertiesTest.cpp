@@ -226,6 +226,11 @@ TEST(entityProperties, theKeyEditorShowsRedLettersAndBits) {
     EXPECT_TRUE(control<QCheckBox>(&bits, 106)->isChecked());
     bits.reject();
     EXPECT_EQ(bits.editedKey().name, "") << "Cancel answers no key";
+
+    const std::string longValue(40000, 'x');
+    keyEditorDialog whole("Key 1 of lamp", {"message", longValue});
+    whole.accept();
+    EXPECT_EQ(whole.editedKey().value, longValue) << "values are never cut";
 }
 
 TEST(entityProperties, theAnglePickerFollowsTheDialAndItsButtons) {

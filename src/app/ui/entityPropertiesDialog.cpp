@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -116,6 +117,9 @@ void entityPropertiesDialog::build() {
     className = new QLineEdit(left);
     className->setObjectName("106");
     fields->addWidget(className, 1, 1, 1, 2);
+    // The texts are kept whole, however long.
+    entityName->setMaxLength(std::numeric_limits<int>::max());
+    className->setMaxLength(std::numeric_limits<int>::max());
     classButton = idButton("...", 113, left);
     classButton->setMaximumWidth(32);
     fields->addWidget(classButton, 1, 3);

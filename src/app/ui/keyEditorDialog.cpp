@@ -8,6 +8,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <limits>
+
 QString latin1(const std::string& text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -37,6 +39,9 @@ keyEditorDialog::keyEditorDialog(const std::string& title, const keyRow& key, QW
     const auto [shown, isRed] = showRedLetters(key.value);
     value = new QLineEdit(latin1(shown), this);
     value->setObjectName("102");
+    // Names and values are kept whole, however long (a line edit stops at 32767 otherwise).
+    name->setMaxLength(std::numeric_limits<int>::max());
+    value->setMaxLength(std::numeric_limits<int>::max());
     fields->addWidget(value, 1, 1);
     layout->addLayout(fields);
     red = new QCheckBox("In Quake's red letters", this);
