@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the map reader as the text of a .map or .xmp file, read step by step
 // as the editor opens a map, then gives every entity its class. The reader must neither crash nor
 // read outside the text, and what it builds must hold together: every brush it keeps is built.
+// Both face forms (classic and Valve 220) and the refusal of other games' formats are reached.
 
 #include "document/entityClass.h"
 #include "document/mapEntity.h"
@@ -28,7 +29,7 @@ class fakeResources : public resourceProvider {
 
 void checkTree(const entity& e) {
     const brush& b = e.getBrush();
-    if (b.getNumFaces() > MAXFACES)
+    if (b.getNumFaces() > MAX_FILE_FACES)
         __builtin_trap();
     for (const auto& f : b.getFaces())
         if (!f || !f->w || f->owner != &b || !f->tex)
@@ -50,9 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file.openText(std::string_view(reinterpret_cast<const char*>(data), size));
     mapEntity document(&defaultClassList());
     document.setKey("classname", "worldspawn");
+    uint32_t flags = 0;
     do {
-        document.readStep(file, &defaultWad, 0, resources);
+        flags = document.readStep(file, &defaultWad, 0, resources);
     } while (document.entitiesRead != 0);
+    // A map in another game's format is refused: the editor drops what was read of it.
+    if (flags & readFlags::unreadableFormat)
+        return 0;
     document.resolveClasses(*document.getClassList());
 
     // A finished read leaves a current layer among the document's children.

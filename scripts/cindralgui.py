@@ -19,14 +19,13 @@ The report (src/app/testReport.h) is one JSON object; the fields used most:
   documents [{name, file, modified}]
   views [{title, map, file, axes, x, y, width, height, originU, originV, scaleU, scaleV,
           gridU, gridV, mapMode, status, caption, active}]        (rectangle: the drawing surface)
-  children [{title, kind, map, x, y, width, height, controls, lines}]  (every MDI child; the
-          tool windows' controls as in windows, their lines: layer rows, tree items)
+  children [{title, kind, map, x, y, width, height, controls [...]}]  (every MDI child; a tool
+          window's controls as a dialog's)
   menuBar, toolbar, tray [{text, id, x, y, width, height, enabled, checkable, checked, submenu}]
   menus [{title, x, y, width, height, items [same as menuBar]}]   (open popup menus)
-  windows [{title, kind, text, x, y, width, height, modal, controls [...], lines [...]}]
-          (dialogs, boxes; lines: the rows of the lists named by ids)
-  lines [{text, id, x, y, width, height, depth, expanded, current}]  (id: the list's control
-          id; depth: a tree item's level, a list's row)
+  windows [{title, kind, text, x, y, width, height, modal, controls [...]}]  (dialogs, boxes)
+          a list control (a list, a tree, the layer rows) has items [{text, x, y, width,
+          height, selected}], tree rows also depth and expanded
   windowLog [title...], statusLog [{view, text}], messages [{caption, text, buttons, answer}]
 All rectangles are in screen coordinates.
 
@@ -253,6 +252,22 @@ class Editor:
             return None
         return self.wait(find, what="a window titled %r" % title)
 
+    def close_window(self, title):
+        """Asks a top-level window of the editor to close, as a window manager's close button
+        does (WM_DELETE_WINDOW): the window may ask a question or refuse."""
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
+                                str(self.process.pid), "--name", "."],
+                               capture_output=True, text=True, timeout=self.timeout)
+        # xdotool's own name match also gives other windows of the program: the names are
+        # compared here.
+        for window in found.stdout.split():
+            name = subprocess.run(["xdotool", "getwindowname", window], capture_output=True,
+                                  text=True, timeout=self.timeout).stdout.rstrip("\n")
+            if name == title:
+                _send_delete_window(int(window))
+                return
+        raise GuiError("no window %r on the screen" % title)
+
     def window_gone(self, title):
         self.wait(lambda r: all(w["title"] != title for w in r.get("windows", [])),
                   what="the window %r to close" % title)
@@ -263,6 +278,11 @@ class Editor:
         subprocess.run(["xdotool"] + list(args), check=True, timeout=self.timeout)
 
     def move(self, x, y):
+        # "--sync" waits for the pointer to move, which it never does when it is there already.
+        where = subprocess.run(["xdotool", "getmouselocation"], capture_output=True, text=True,
+                               timeout=self.timeout).stdout.split()
+        if where[:2] == ["x:%d" % x, "y:%d" % y]:
+            return
         self._xdotool("mousemove", "--sync", str(x), str(y))
 
     def click(self, x, y, button=1, count=1):
@@ -382,6 +402,50 @@ class Editor:
     def shot_view(self, view, path):
         """A screenshot of a view's drawing surface."""
         return self.screenshot(path, view)
+
+
+# ---- the window manager's close request ------------------------------------------------------
+
+def _send_delete_window(window):
+    """Sends WM_DELETE_WINDOW to an X window through libX11 (there is no window manager to do
+    it, and xdotool can only destroy or kill)."""
+    import ctypes
+    import ctypes.util
+
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.c_void_p]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class clientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                    ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                    ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+    class event(ctypes.Union):
+        _fields_ = [("xclient", clientMessage), ("pad", ctypes.c_long * 24)]
+
+    display = x11.XOpenDisplay(None)
+    if not display:
+        raise GuiError("cannot open the X display")
+    try:
+        e = event()
+        e.xclient.type = 33  # ClientMessage
+        e.xclient.window = window
+        e.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+        e.xclient.format = 32
+        e.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        e.xclient.data[1] = 0  # CurrentTime
+        x11.XSendEvent(display, window, 0, 0, ctypes.byref(e))
+        x11.XFlush(display)
+    finally:
+        x11.XCloseDisplay(display)
 
 
 # ---- images ----------------------------------------------------------------------------------

@@ -10,7 +10,9 @@ for bin in "$dir"/fuzz_*; do
     seeds=()
     [ -d "fuzz/seeds/$name" ] && seeds+=("fuzz/seeds/$name")
     case $name in
-        fuzz_map_reader) [ -d "$corpus/maps" ] && seeds+=("$corpus/maps") ;;
+        fuzz_map_reader)
+            [ -d "$corpus/maps" ] && seeds+=("$corpus/maps")
+            [ -d "$corpus/maps-other-formats" ] && seeds+=("$corpus/maps-other-formats") ;;
         fuzz_qc_reader) [ -d "$corpus/qc" ] && seeds+=("$corpus/qc") ;;
         fuzz_wad_reader) [ -d "$corpus/wad" ] && seeds+=("$corpus/wad") ;;
         fuzz_palette_reader) [ -d "$corpus/pal" ] && seeds+=("$corpus/pal") ;;

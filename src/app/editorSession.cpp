@@ -2,6 +2,7 @@
 
 #include "app/textureSetup.h"
 #include "app/viewSetup.h"
+#include "platform/posix/posixProcessLauncher.h"
 #include "platform/settingsStore.h"
 #include "platform/userPrompts.h"
 
@@ -24,7 +25,12 @@ const entity* optionsViewContext::boundEntity(uint8_t virtualKey) const {
     return nullptr;
 }
 
-editorSession::editorSession(settingsStore& store) : store(store) {}
+editorSession::editorSession(settingsStore& store)
+    : store(store), ownLauncher(std::make_unique<posixProcessLauncher>()),
+      toolLauncher(ownLauncher.get()) {
+    // The caches fill again by themselves as textures are drawn: nothing to restore.
+    cacheMembership = conserving.join([this] { resources.clearTextureCaches(); }, {});
+}
 
 editorSession::~editorSession() {
     // Documents hold pointers into the shared archives and class lists: they go first.

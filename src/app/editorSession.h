@@ -6,6 +6,7 @@
 // one and adds the windows.
 
 #include "app/mapSave.h"
+#include "app/memoryConservation.h"
 #include "app/options.h"
 #include "app/resources.h"
 #include "document/mapEntity.h"
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class processLauncher;
 class settingsStore;
 
 // The views' share of the session: the view settings come from the session's options record,
@@ -73,6 +75,12 @@ class editorSession {
     settingsStore& getStore() { return store; }
     // What every 2D view of this editor draws and acts with.
     viewContext& viewState() { return viewShare; }
+    // The windows and caches that give their memory back while a compile conserves it; the
+    // archives' caches are members from the start.
+    memoryConservation& conservation() { return conserving; }
+    // Starts the compile tools (tests put a fake in its place).
+    processLauncher& launcher() { return *toolLauncher; }
+    void useLauncher(processLauncher& l) { toolLauncher = &l; }
 
   private:
     settingsStore& store;
@@ -80,6 +88,10 @@ class editorSession {
     optionsViewContext viewShare{opts};
     applicationResources resources;
     std::vector<std::unique_ptr<mapEntity>> documentList;
+    memoryConservation conserving;
+    memoryConservation::membership cacheMembership;
+    std::unique_ptr<processLauncher> ownLauncher;
+    processLauncher* toolLauncher = nullptr;
 };
 
 // A map's name for captions and questions: the worldspawn's "message", or "Unnamed".

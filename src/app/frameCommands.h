@@ -45,6 +45,14 @@ inline constexpr uint16_t drawTemplates = 51772;
 inline constexpr uint16_t centreOnSelection = 51709;
 inline constexpr uint16_t centreAndZoom = 51766;
 inline constexpr uint16_t zoomToFit = 51748;
+// Tools
+inline constexpr uint16_t densityAnalysis = 51729;
+inline constexpr uint16_t memoryAnalysis = 51765;
+inline constexpr uint16_t getInfo = 51699;
+inline constexpr uint16_t pakNew = 51720;
+inline constexpr uint16_t pakTool = 120;
+// Compile
+inline constexpr uint16_t compile = 51706;
 // Window
 inline constexpr uint16_t tile = 18873;
 inline constexpr uint16_t cascade = 18874;

@@ -80,13 +80,6 @@ std::vector<const settingsKey*> listSubkeys(const settingsKey& key) {
     return list;
 }
 
-bool hasExactKey(const entity& e, std::string_view name) {
-    for (int i = 0; i < e.numKeys(); ++i)
-        if (e.keyName(i) == name)
-            return true;
-    return false;
-}
-
 std::unique_ptr<entity> readBindingEntity(const settingsKey& bindingKey) {
     auto e = std::make_unique<entity>();
     for (const settingsKey* keyKey : listSubkeys(bindingKey)) {
@@ -96,9 +89,6 @@ std::unique_ptr<entity> readBindingEntity(const settingsKey& bindingKey) {
         // The editor stores the key's name as a value; the older layout named the subkey by it.
         const auto stored = keyKey->readString("name", BINDING_VALUE_BUFFER);
         const std::string name = stored ? *stored : keyKey->name();
-        // An entity holds fewer than MAXKEYS keys; a file cannot make it hold more.
-        if (!hasExactKey(*e, name) && e->numKeys() + 1 >= MAXKEYS)
-            continue;
         e->setKey(name, *value);
     }
     return e;

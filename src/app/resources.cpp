@@ -44,6 +44,28 @@ void applicationResources::useEmptyDefaults() {
     loadDefaults({}, {});
 }
 
+std::vector<const textureArchive*> applicationResources::openArchives() const {
+    std::vector<const textureArchive*> out;
+    for (const auto& archive : wadList)
+        if (!dynamic_cast<const placeholderArchive*>(archive.get()))
+            out.push_back(archive.get());
+    return out;
+}
+
+std::vector<textureArchive*> applicationResources::archives() const {
+    std::vector<textureArchive*> out;
+    out.reserve(wadList.size());
+    for (const auto& archive : wadList)
+        out.push_back(archive.get());
+    return out;
+}
+
+void applicationResources::clearTextureCaches() {
+    for (const auto& archive : wadList)
+        if (auto* wad = dynamic_cast<wadFile*>(archive.get()))
+            wad->clearWithRefresh();
+}
+
 textureArchive* applicationResources::loadWadFile(std::string_view name, bool isDefault) {
     // Archives are the same archive when name and extension match, whatever their folders.
     for (const auto& archive : wadList)
@@ -145,7 +167,13 @@ std::unique_ptr<mapEntity> openMapFile(const std::string& path, uint32_t readFla
     if (report)
         report->begin(path, progressKind::entities);
     do {
-        document->readStep(file, resources.defaultWadFile(), readFlags, resources);
+        const uint32_t found =
+            document->readStep(file, resources.defaultWadFile(), readFlags, resources);
+        if (found & ::readFlags::unreadableFormat) {
+            if (report)
+                report->end();
+            return nullptr; // refused, with its message
+        }
         if (report)
             report->advance(file.tell() / 256, file.size() / 256, entitiesReadSoFar(*document));
     } while (document->entitiesRead != 0);

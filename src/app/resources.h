@@ -33,6 +33,13 @@ class applicationResources : public resourceProvider {
     const textureSettings& getTextureSettings() const { return textureOptions; }
 
     textureArchive* defaultWadFile() const { return defaultWad; }
+    // The archives loaded from files so far, in the order they were loaded (the placeholder of
+    // a program that asked for no default archive is none).
+    std::vector<const textureArchive*> openArchives() const;
+    // Every archive loaded so far, in loading order.
+    std::vector<textureArchive*> archives() const;
+    // Empties the decoded-texture cache of every archive (memory conservation while compiling).
+    void clearTextureCaches();
     entityClassList* defaultClassList() const { return defaultClasses; }
     searchPath& getSearchPath() { return path; }
 

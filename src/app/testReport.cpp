@@ -79,16 +79,19 @@ void writeControl(std::string& out, const reportControl& c) {
     o.add("checkable", c.checkable);
     o.add("checked", c.checked);
     o.add("submenu", c.submenu);
-}
-
-void writeLine(std::string& out, const reportLine& l) {
-    jsonObject o(out);
-    o.add("text", l.text);
-    o.add("id", l.id);
-    addRect(o, l.rect);
-    o.add("depth", l.depth);
-    o.add("expanded", l.expanded);
-    o.add("current", l.current);
+    if (!c.name.empty())
+        o.add("name", c.name);
+    if (c.isList)
+        addList(o, "items", c.items, [](std::string& out, const reportItem& i) {
+            jsonObject e(out);
+            e.add("text", i.text);
+            addRect(e, i.rect);
+            e.add("selected", i.selected);
+            if (i.depth || i.expanded) {
+                e.add("depth", i.depth);
+                e.add("expanded", i.expanded);
+            }
+        });
 }
 
 } // namespace
@@ -171,7 +174,6 @@ std::string reportJson(const testReportState& s, uint64_t serial) {
             e.add("map", c.map);
             addRect(e, c.rect);
             addList(e, "controls", c.controls, writeControl);
-            addList(e, "lines", c.lines, writeLine);
         });
         addList(o, "menuBar", s.menuBar, writeControl);
         addList(o, "toolbar", s.toolbar, writeControl);
@@ -190,7 +192,6 @@ std::string reportJson(const testReportState& s, uint64_t serial) {
             addRect(e, w.rect);
             e.add("modal", w.modal);
             addList(e, "controls", w.controls, writeControl);
-            addList(e, "lines", w.lines, writeLine);
         });
         addList(o, "windowLog", s.windowLog,
                 [](std::string& out, const std::string& title) { out += jsonString(title); });

@@ -15,6 +15,18 @@ struct reportRect {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
+// A row of a list control: its text, where it is on the screen (outside the list's rectangle
+// when it is scrolled out of view) and whether it is selected.
+// In a tree, `depth` is the row's level (0 for the root) and `expanded` whether its children
+// show.
+struct reportItem {
+    std::string text;
+    reportRect rect;
+    bool selected = false;
+    int depth = 0;
+    bool expanded = false;
+};
+
 // A menu item, toolbar button or dialog control: its text, its command or control id (0 for
 // none), where it is and its state.
 struct reportControl {
@@ -26,18 +38,9 @@ struct reportControl {
     bool checkable = false;
     bool checked = false;
     bool submenu = false;
-};
-
-// A line of a list in a window: a layer window's row, an entity tree's item, a row of a dialog's
-// list. `id` is the list's control id (0 for a window's own rows), `depth` an item's level in a
-// tree (0 for the root).
-struct reportLine {
-    std::string text;
-    int id = 0;
-    reportRect rect;
-    int depth = 0;
-    bool expanded = false;
-    bool current = false;
+    std::string name;              // the objectName of a control without an id ("list")
+    bool isList = false;           // a list: its rows follow
+    std::vector<reportItem> items; // the rows of a list, in order
 };
 
 struct reportView {
@@ -59,11 +62,10 @@ struct reportView {
 struct reportWindow {
     std::string title;
     std::string kind; // its objectName, else its Qt class
-    std::string text; // a message box's text
+    std::string text; // a message box's text, or the end of a text window's text
     reportRect rect;
     bool modal = false;
     std::vector<reportControl> controls; // buttons and the controls named by their ids
-    std::vector<reportLine> lines;       // the rows of its lists
 };
 
 // An open popup menu (in no particular order; at most one chain of them is open).
@@ -78,9 +80,8 @@ struct reportChild {
     std::string kind;
     std::string map;
     reportRect rect;
-    // Tool windows (layers, entity tree): their controls and the lines they show.
+    // A tool window's controls (layers, entity tree), its lists with their rows.
     std::vector<reportControl> controls;
-    std::vector<reportLine> lines;
 };
 
 struct reportDocument {

@@ -73,28 +73,58 @@ float cellEdge(float lo, float hi, int index) {
     return lo + (hi - lo) * static_cast<float>(index) * 0.125f;
 }
 
-// One pass over the box's axes `across` (columns) and `up` (rows); the third axis is open.
-densityPass runPass(const entity& document, const vec3& mins, const vec3& maxs, int across, int up,
-                    vec3& lastCellMins, vec3& lastCellMaxs) {
-    const int depth = 3 - across - up;
-    densityPass pass;
-    vec3 cellMins;
-    vec3 cellMaxs;
-    cellMins[depth] = -DENSITY_DEPTH;
-    cellMaxs[depth] = DENSITY_DEPTH;
+// The nine cell edges along each axis, as every pass computes them.
+using cellEdges = std::array<std::array<float, DENSITY_CELLS + 1>, 3>;
+
+// The cells along one axis that the box [lo, hi] overlaps strictly, as bits. The edges only
+// grow, so the bits form one run; a brush touching an edge is not in the cell beyond it.
+unsigned overlapMask(const std::array<float, DENSITY_CELLS + 1>& edges, float lo, float hi) {
+    unsigned mask = 0;
+    for (int c = 0; c < DENSITY_CELLS; ++c)
+        if (edges[static_cast<std::size_t>(c)] < hi && edges[static_cast<std::size_t>(c) + 1] > lo)
+            mask |= 1u << c;
+    return mask;
+}
+
+void addToPass(densityPass& pass, unsigned rows, unsigned columns) {
     for (int r = 0; r < DENSITY_CELLS; ++r)
-        for (int c = 0; c < DENSITY_CELLS; ++c) {
-            cellMins[up] = cellEdge(mins[up], maxs[up], r);
-            cellMaxs[up] = cellEdge(mins[up], maxs[up], r + 1);
-            cellMins[across] = cellEdge(mins[across], maxs[across], c);
-            cellMaxs[across] = cellEdge(mins[across], maxs[across], c + 1);
-            const uint64_t n = countIn(document, cellMins, cellMaxs);
-            pass.counts[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = n;
-            pass.max = std::max(pass.max, n);
+        if (rows & (1u << r))
+            for (int c = 0; c < DENSITY_CELLS; ++c)
+                if (columns & (1u << c))
+                    ++pass.counts[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+}
+
+// One walk for all 192 cells: each brush adds one to every cell its box overlaps in each view,
+// which gives the counts a walk per cell (countBrushesInCell) gives.
+void countAll(const entity& e, const cellEdges& edges, densityAnalysis& a) {
+    if (!classOf(e).isEnabled(e))
+        return;
+    if (e.getNumFaces() > 0) {
+        const brush& b = e.getBrush();
+        unsigned masks[3];
+        bool withinDepth[3];
+        for (int axis = 0; axis < 3; ++axis) {
+            masks[axis] =
+                overlapMask(edges[static_cast<std::size_t>(axis)], b.mins[axis], b.maxs[axis]);
+            withinDepth[axis] = -DENSITY_DEPTH < b.maxs[axis] && DENSITY_DEPTH > b.mins[axis];
         }
-    lastCellMins = cellMins;
-    lastCellMaxs = cellMaxs;
-    return pass;
+        if (withinDepth[2])
+            addToPass(a.xy, masks[1], masks[0]);
+        if (withinDepth[1])
+            addToPass(a.xz, masks[2], masks[0]);
+        if (withinDepth[0])
+            addToPass(a.yz, masks[2], masks[1]);
+    }
+    for (const entity* child : e.getEntityList())
+        countAll(*child, edges, a);
+}
+
+uint64_t largest(const densityPass& pass) {
+    uint64_t max = 0;
+    for (const auto& row : pass.counts)
+        for (uint64_t n : row)
+            max = std::max(max, n);
+    return max;
 }
 } // namespace
 
@@ -134,16 +164,22 @@ uint64_t countBrushesInCell(const entity& document, const vec3& cellMins, const 
 densityAnalysis analyseDensity(const mapEntity& document) {
     densityAnalysis a;
     mapBounds(document, a.mins, a.maxs);
-    vec3 lastMins;
-    vec3 lastMaxs;
-    a.xy = runPass(document, a.mins, a.maxs, 0, 1, lastMins, lastMaxs);
-    const float volume = ((lastMaxs[0] - lastMins[0]) / 64) * ((lastMaxs[1] - lastMins[1]) / 64) *
-                         ((lastMaxs[2] - lastMins[2]) / 64);
+    cellEdges edges;
+    for (std::size_t axis = 0; axis < 3; ++axis)
+        for (int i = 0; i <= DENSITY_CELLS; ++i)
+            edges[axis][static_cast<std::size_t>(i)] =
+                cellEdge(a.mins[static_cast<int>(axis)], a.maxs[static_cast<int>(axis)], i);
+    countAll(document, edges, a);
+    a.xy.max = largest(a.xy);
+    a.xz.max = largest(a.xz);
+    a.yz.max = largest(a.yz);
+    // The figure's volume is that of the XY pass's last cell (row 7, column 7, the open depth).
+    const float volume = ((edges[0][DENSITY_CELLS] - edges[0][DENSITY_CELLS - 1]) / 64) *
+                         ((edges[1][DENSITY_CELLS] - edges[1][DENSITY_CELLS - 1]) / 64) *
+                         ((DENSITY_DEPTH - -DENSITY_DEPTH) / 64);
     const float figure = static_cast<float>(a.xy.max) * 512 / volume;
     // An empty map (0 / 0) or a flat one (n / 0) has no density to speak of.
     a.figure = std::isfinite(figure) && figure > 0 ? figure : 0.0f;
-    a.xz = runPass(document, a.mins, a.maxs, 0, 2, lastMins, lastMaxs);
-    a.yz = runPass(document, a.mins, a.maxs, 1, 2, lastMins, lastMaxs);
     a.xy.shown = a.xy.max != 0;
     a.xz.shown = a.xy.shown && a.xz.max != 0;
     a.yz.shown = a.xz.shown && a.yz.max != 0;

@@ -4,6 +4,7 @@
 // (sparse) to red (dense) and one density figure.
 
 #include "geometry/vec3.h"
+#include "platform/canvas.h"
 
 #include <array>
 #include <cstdint>
@@ -17,13 +18,6 @@ constexpr int DENSITY_CELLS = 8;
 // The extent along the axis a pass looks down: every brush lies inside it.
 constexpr float DENSITY_DEPTH = 999999.0f;
 constexpr int DENSITY_LEGEND_ENTRIES = 32;
-
-struct rgbColour {
-    uint8_t red = 0;
-    uint8_t green = 0;
-    uint8_t blue = 0;
-    bool operator==(const rgbColour&) const = default;
-};
 
 // The ramp: red v, green 0, blue 255 - v.
 rgbColour densityColour(uint8_t v);

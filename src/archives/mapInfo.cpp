@@ -43,6 +43,33 @@ std::string compiledLevelPath(std::string_view mapFileName) {
     return std::string(mapFileName.substr(0, baseEnd)) + ".bsp";
 }
 
+std::string compileOutputLevelPath(std::string_view mapFileName) {
+    std::string level = compiledLevelPath(mapFileName);
+    level.insert(level.size() - 4, "-compile");
+    return level;
+}
+
+std::string findCompiledLevel(std::string_view mapFileName) {
+    std::string newest;
+    struct timespec newestTime {};
+    for (const std::string& candidate :
+         {compileOutputLevelPath(mapFileName), compiledLevelPath(mapFileName)}) {
+        // The game's tools on this system may leave the level as ".BSP" or in another case than
+        // the map's name: the name as formed is tried first, then matched ignoring case.
+        std::string path = isRegularFile(candidate) ? candidate : resolveExistingFile(candidate);
+        struct stat st {};
+        if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        const struct timespec t = st.st_mtim;
+        if (newest.empty() || t.tv_sec > newestTime.tv_sec ||
+            (t.tv_sec == newestTime.tv_sec && t.tv_nsec > newestTime.tv_nsec)) {
+            newest = std::move(path);
+            newestTime = t;
+        }
+    }
+    return newest;
+}
+
 std::size_t countVisibleFaces(const entity& e) {
     const entityClass* cls = e.getClass();
     const bool visible = !cls || cls->isVisible(e);
@@ -93,12 +120,11 @@ mapInformation gatherMapInformation(mapEntity& document) {
     info.exits = findLevelExits(document);
     info.deathmatchStarts = countWithKeyValue(document, "classname", "info_player_deathmatch");
 
-    // The game's tools on this system may leave the level as ".BSP" or in another case than the
-    // map's name: the name as formed is tried first, then matched ignoring case.
-    info.bspPath = compiledLevelPath(fileName);
-    if (!isRegularFile(info.bspPath))
-        if (std::string found = resolveExistingFile(info.bspPath); !found.empty())
-            info.bspPath = std::move(found);
+    // The level of the editor's compile or one built by hand, whichever is newer; when there is
+    // none, the name the compile would give it.
+    info.bspPath = findCompiledLevel(fileName);
+    if (info.bspPath.empty())
+        info.bspPath = compileOutputLevelPath(fileName);
     if (const std::optional<fileDate> date = fileLastWrite(info.bspPath)) {
         info.bspExists = true;
         info.bspName = info.bspPath;

@@ -25,6 +25,12 @@ std::optional<fileDate> fileLastWrite(const std::string& path);
 
 // The compiled level's name for a map file: its folder and base name with the extension ".bsp".
 std::string compiledLevelPath(std::string_view mapFileName);
+// Where the editor's compile leaves the level: the folder and base name with "-compile.bsp"
+// (the compile exports NAME-compile.map beside the map, and qbsp names the level after it).
+std::string compileOutputLevelPath(std::string_view mapFileName);
+// The compiled level of a map: the newer of the compile's level and a level built by hand beside
+// the map (each also found in another case); empty when there is neither.
+std::string findCompiledLevel(std::string_view mapFileName);
 
 // Faces of the visible entities: an entity that is not visible adds nothing, and a closed group
 // that is not visible hides its whole subtree.

@@ -3,6 +3,7 @@
 #include "document/mapEntity.h"
 #include "platform/userPrompts.h"
 #include "textures/textureArchive.h"
+#include "textures/textureCache.h"
 
 namespace {
 void measure(const entity& e, const faceLightmapFunction& lightmaps, mapMemory& m) {
@@ -34,6 +35,15 @@ std::string archiveLine(const archiveMemory& a) {
                       static_cast<unsigned long long>(a.extra));
 }
 } // namespace
+
+std::vector<cachedTextureSize> cachedTexturesOf(const textureArchive& archive) {
+    std::vector<cachedTextureSize> out;
+    if (const auto* cache = dynamic_cast<const textureCache*>(&archive))
+        for (uint16_t i = 0; i < cache->cachedCount(); ++i)
+            if (const texture* t = cache->cachedAt(i))
+                out.push_back({t->renderWidth, t->renderHeight, t->hasRgbData()});
+    return out;
+}
 
 mapMemory measureMap(const mapEntity& document, const faceLightmapFunction& lightmaps) {
     mapMemory m;

@@ -28,10 +28,11 @@ struct cachedTextureSize {
     uint32_t renderHeight = 0;
     bool hasRgbData = false;
 };
-// HOOK for the texture cache: the textures an archive holds in its cache now. The archive
-// interface does not expose its cache yet; until the texture cache installs its answer, every
-// archive counts as empty.
+// The textures an archive holds in its cache now.
 using archiveCacheFunction = std::function<std::vector<cachedTextureSize>(const textureArchive&)>;
+// The answer of the texture cache itself (a WAD2 archive's cache; other archives hold none): what
+// the report counts unless it is given another.
+std::vector<cachedTextureSize> cachedTexturesOf(const textureArchive& archive);
 
 struct mapMemory {
     std::string name; // the worldspawn's "message", or "Unnamed"
@@ -64,8 +65,9 @@ struct memoryReport {
 };
 
 mapMemory measureMap(const mapEntity& document, const faceLightmapFunction& lightmaps = {});
-archiveMemory measureArchive(const textureArchive& archive, const archiveCacheFunction& cache = {});
+archiveMemory measureArchive(const textureArchive& archive,
+                             const archiveCacheFunction& cache = cachedTexturesOf);
 memoryReport analyseMemory(const std::vector<const mapEntity*>& documents,
                            const std::vector<const textureArchive*>& archives,
                            const faceLightmapFunction& lightmaps = {},
-                           const archiveCacheFunction& cache = {});
+                           const archiveCacheFunction& cache = cachedTexturesOf);

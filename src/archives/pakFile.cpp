@@ -1,11 +1,14 @@
 #include "archives/pakFile.h"
 
+#include "document/entity.h"
+
 #include "archives/binaryFile.h"
 #include "platform/userPrompts.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <set>
 
 namespace {
@@ -117,18 +120,23 @@ pakResult appendEntry(const std::string& path, const std::string& name, binaryFi
 
 const pakEntry* pakDirectory::find(std::string_view name) const {
     for (const pakEntry& e : entries)
-        if (e.name == name)
+        if (equalsIgnoringCase(e.name, name))
             return &e;
     return nullptr;
 }
 
 std::vector<std::string> pakDirectory::duplicateNames() const {
-    std::set<std::string_view> seen;
-    std::set<std::string_view> reported;
+    std::map<std::string, std::string_view> firstSpelling; // by the name in lower case
+    std::set<std::string> reported;
     std::vector<std::string> out;
-    for (const pakEntry& e : entries)
-        if (!seen.insert(e.name).second && reported.insert(e.name).second)
-            out.push_back(e.name);
+    for (const pakEntry& e : entries) {
+        std::string key = e.name;
+        for (char& c : key)
+            c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        const auto [at, isNew] = firstSpelling.emplace(key, e.name);
+        if (!isNew && reported.insert(key).second)
+            out.emplace_back(at->second);
+    }
     return out;
 }
 

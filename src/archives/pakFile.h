@@ -41,9 +41,11 @@ struct pakDirectory {
     uint64_t fileSize = PAK_HEADER_SIZE;
     std::vector<pakEntry> entries;
 
-    // The first entry called exactly `name` (the game reads the first of equal names), or none.
+    // The first entry called `name` ignoring case (the game reads the first of equal names), or
+    // none. Names are told apart ignoring case everywhere: listing, extraction, duplicates.
     const pakEntry* find(std::string_view name) const;
-    // The names held by more than one entry, each once, in the order they first occur.
+    // The names held by more than one entry (ignoring case), each once as first spelt, in the
+    // order they first occur.
     std::vector<std::string> duplicateNames() const;
 };
 

@@ -12,8 +12,11 @@
 namespace fs = std::filesystem;
 
 namespace {
+// Names in an archive are told apart ignoring case, in the listing as in extraction and the
+// duplicate checks: "MAPS/e1m2.bsp" is listed in "maps/" and extracted from there.
 bool contains(const std::vector<std::string>& list, std::string_view text) {
-    return std::find(list.begin(), list.end(), text) != list.end();
+    return std::any_of(list.begin(), list.end(),
+                       [&](const std::string& item) { return equalsIgnoringCase(item, text); });
 }
 
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {

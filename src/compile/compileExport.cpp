@@ -88,6 +88,12 @@ std::string gameMapsFolder(const std::string& quakeDirectory) {
     return (fs::path(expandHomeFolder(quakeDirectory)) / "id1" / "maps").string();
 }
 
+bool isQuakeDirectory(const std::string& quakeDirectory) {
+    std::error_code ec;
+    return !quakeDirectory.empty() &&
+           fs::is_directory(fs::path(expandHomeFolder(quakeDirectory)) / "id1", ec);
+}
+
 std::vector<std::string> copyToGameMaps(const compilePaths& paths,
                                         const std::string& quakeDirectory) {
     std::vector<std::string> problems;
@@ -95,9 +101,13 @@ std::vector<std::string> copyToGameMaps(const compilePaths& paths,
         problems.push_back("No Quake directory is set in the options: the level was not copied");
         return problems;
     }
+    if (!isQuakeDirectory(quakeDirectory)) {
+        problems.push_back("Quake directory not found: " + expandHomeFolder(quakeDirectory));
+        return problems;
+    }
     const std::string folder = gameMapsFolder(quakeDirectory);
     std::error_code ec;
-    fs::create_directories(folder, ec);
+    fs::create_directory(folder, ec);
     if (ec) {
         problems.push_back("Cannot create the folder " + folder + ": " + ec.message());
         return problems;

@@ -50,8 +50,14 @@ compileExportResult exportForCompile(mapEntity& document, const compilePaths& pa
 // The game's maps folder: <Quake directory>/id1/maps ("~" is the home folder).
 std::string gameMapsFolder(const std::string& quakeDirectory);
 
+// Whether `quakeDirectory` ("~" is the home folder) is an existing Quake directory: one that
+// holds the game's "id1" folder.
+bool isQuakeDirectory(const std::string& quakeDirectory);
+
 // Copies the level file and the leak's point file into the game's maps folder as NAME.bsp and
-// NAME.pts, making the folder with its parents when it is missing. A missing source is skipped;
-// each problem comes back as an overview line.
+// NAME.pts, making the maps folder inside id1 when it is missing. Nothing is made or copied when
+// the Quake directory is not one ("Quake directory not found: ..."): a machine without the game
+// must not get a game folder of ours. A missing source is skipped; each problem comes back as an
+// overview line.
 std::vector<std::string> copyToGameMaps(const compilePaths& paths,
                                         const std::string& quakeDirectory);

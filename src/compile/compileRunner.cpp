@@ -142,7 +142,8 @@ bool compileRunner::nextStage() {
                 add(std::move(problem));
                 failed = true;
             }
-            if (s.has(compileFlag::runGame))
+            // Without the game's folder there is no game to run on the level.
+            if (s.has(compileFlag::runGame) && isQuakeDirectory(s.quakeDirectory))
                 // A game that cannot start leaves the stage here without a process.
                 return startGame();
             break;
@@ -153,7 +154,7 @@ bool compileRunner::nextStage() {
                 prompts().beep();
             process.reset();
             currentStage = compileStage::none;
-            if (s.has(compileFlag::autoClose)) {
+            if (s.has(compileFlag::autoClose) && mayAutoClose()) {
                 closing = true;
                 if (events.autoClose)
                     events.autoClose();
@@ -189,6 +190,7 @@ bool compileRunner::startTool() {
         levelBefore = fileStateOf(p.levelFile());
         portalBefore = fileStateOf(p.portalFile());
         processRequest request{c.program, c.arguments, p.folder, true};
+        request.captureOutput = static_cast<bool>(events.output);
         process = launcher.start(request, error);
         if (process) {
             add(std::string(words.tool) + " started");
@@ -253,10 +255,19 @@ bool compileRunner::processEnded() {
     return process && process->poll().has_value();
 }
 
+void compileRunner::readOutput() {
+    if (!process || !events.output)
+        return;
+    if (std::string text = process->readOutput(); !text.empty())
+        events.output(text);
+}
+
 void compileRunner::tick() {
     if (!timerOn || !process)
         return;
     const std::optional<processExit> exit = process->poll();
+    // Whatever the tool wrote before it ended comes before the line that says how it ended.
+    readOutput();
     if (!exit) {
         if (events.elapsed)
             events.elapsed(elapsedText());
@@ -293,10 +304,12 @@ void compileRunner::stageEnded(const processExit& exit) {
         add(std::string(words.doing) + " successful, time elaspsed: " + time);
         if (currentStage == compileStage::qbsp &&
             !request.settings.has(compileFlag::onlyEntities) &&
-            !writtenSince(portalBefore, fileStateOf(request.paths.portalFile())))
+            !writtenSince(portalBefore, fileStateOf(request.paths.portalFile()))) {
             // A portal file of an earlier run says nothing about this one. "-onlyents" keeps
             // the old level's portals and writes none.
             add(request.settings.has(compileFlag::noFill) ? "Map was not filled" : "Map has leaks");
+            warned = true;
+        }
         return;
     }
     add(std::string(words.doing) + " unsuccessful! Time elaspsed: " + time);
@@ -322,6 +335,7 @@ void compileRunner::cancel() {
     if (!process || currentStage == compileStage::game || currentStage == compileStage::none)
         return;
     process->terminate();
+    readOutput();
     const stageWords words = wordsFor(currentStage);
     add(std::string(words.doing) + " cancelled after " + minutesText(clock() - stageStart));
     failed = true;

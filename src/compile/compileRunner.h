@@ -47,8 +47,12 @@ struct compileEvents {
     std::function<void(const std::string&)> line;    // a new line of the list
     std::function<void(const std::string&)> elapsed; // the elapsed-time label, at each tick
     std::function<void()> beep;                      // none given: the prompts' beep
-    // "Auto-close overview": the window should close once this call has returned.
+    // "Auto-close overview": the window should close once this call has returned. Asked only
+    // after a clean compile (see mayAutoClose).
     std::function<void()> autoClose;
+    // The running tool's output as it comes (the game's is never captured); when none is given,
+    // the tools write to the editor's own output.
+    std::function<void(const std::string&)> output;
 };
 
 class compileRunner {
@@ -74,6 +78,13 @@ class compileRunner {
     // A process is held and has ended; the next tick will say how (for a caller that polls more
     // often than once a second).
     bool processEnded();
+    // Hands what the running tool has written since the last call to events.output (tick and
+    // the end of a stage do it too, so nothing is lost between polls).
+    void readOutput();
+    // Whether the overview may close by itself at the end: only when every stage succeeded and
+    // nothing was said against the level ("Map has leaks", "Map was not filled"). Closing on a
+    // leak or a failed stage would present a broken compile as finished.
+    bool mayAutoClose() const { return !failed && !warned; }
     bool timerActive() const { return timerOn; }
     bool cancellable() const { return process && currentStage != compileStage::game; }
     compileStage stage() const { return currentStage; }
@@ -124,6 +135,7 @@ class compileRunner {
     bool started = false;
     bool timerOn = false;
     bool failed = false;
+    bool warned = false; // a stage succeeded with a warning about the level
     bool closing = false;
     fileState levelBefore;
     fileState portalBefore;

@@ -11,7 +11,11 @@
 namespace {
 
 // Texture coordinates (s, t of every winding point) follow the face's texture projection. The
-// projection fills them in here; until then the points keep s = t = 0.
+// projection fills them in here; until then the points keep s = t = 0. A face read in the Valve
+// 220 form carries its own axes (face::axes): it projects with those, s = p . axes->s / xscale +
+// xoffset and t = p . axes->t / yscale + yoffset (then divided by the texture's size), never with
+// the axis table of the classic form. Building calls this for faces read from a file: it must not
+// take the face's plane from its polygon, or the face would lose the points it is written with.
 void refreshTextureCoordinates(face&) {}
 
 // A coordinate a hair off an integer is a rounding error of the clip: the map was built on whole
@@ -117,8 +121,11 @@ bool replaceByTriangles(brush& b, face& f, const std::vector<triangle>& triangle
         piece->yoffset = old->yoffset;
         piece->xscale = old->xscale;
         piece->yscale = old->yscale;
+        // The triangles lie where the face was: a Valve face's axes align them as they did it.
+        if (old->axes)
+            piece->axes = std::make_unique<textureAxes>(*old->axes);
         piece->owner = &b;
-        piece->setPoints(tri[0], tri[1], tri[2]);
+        piece->setPoints(toDouble(tri[0]), toDouble(tri[1]), toDouble(tri[2]));
         piece->w = std::make_unique<winding>();
         piece->w->points = {{tri[0]}, {tri[1]}, {tri[2]}};
         b.appendFace(std::move(piece));

@@ -69,9 +69,16 @@ uint64_t newSerialNumber() {
 
 // ---- face ------------------------------------------------------------------------------------
 
-void face::setPoints(const vec3& a, const vec3& b, const vec3& c) {
+void face::setPoints(const dvec3& a, const dvec3& b, const dvec3& c) {
     points = {a, b, c};
     pl = planeFromPoints(a, b, c);
+}
+
+bool face::keepsPointsAsRead() const {
+    if (!pointsAsRead)
+        return false;
+    const plane own = planeFromPoints(points[0], points[1], points[2]);
+    return own.normal == pl.normal && own.distance == pl.distance;
 }
 
 std::unique_ptr<face> face::copyFor(brush* newOwner) const {
@@ -85,6 +92,9 @@ std::unique_ptr<face> face::copyFor(brush* newOwner) const {
     f->yscale = yscale;
     f->name = name;
     f->pl = pl;
+    f->pointsAsRead = pointsAsRead;
+    if (axes)
+        f->axes = std::make_unique<textureAxes>(*axes);
     if (w)
         f->w = std::make_unique<winding>(*w);
     f->owner = newOwner;
@@ -109,16 +119,16 @@ void brush::extendBox(const vec3& p) {
     }
 }
 
-face* brush::addFace(const vec3& a, const vec3& b, const vec3& c) {
-    if (faces.size() >= MAXFACES)
+face* brush::addFace(const dvec3& a, const dvec3& b, const dvec3& c, int limit) {
+    if (faces.size() >= static_cast<std::size_t>(limit))
         return nullptr;
     auto f = std::make_unique<face>();
     f->setPoints(a, b, c);
-    return appendFace(std::move(f));
+    return appendFace(std::move(f), limit);
 }
 
-face* brush::appendFace(std::unique_ptr<face> f) {
-    if (faces.size() >= MAXFACES)
+face* brush::appendFace(std::unique_ptr<face> f, int limit) {
+    if (faces.size() >= static_cast<std::size_t>(limit))
         return nullptr;
     f->owner = this;
     if (faces.empty())
@@ -180,9 +190,9 @@ const std::string* entity::getKey(std::string_view name) const {
     return nullptr;
 }
 
+// No limit here: a file's keys are all kept (an "origin" after 249 other keys is no less the
+// entity's origin). The limit on keys applies where the user adds them (setTypedKey).
 void entity::addKey(std::string_view name, std::string_view value) {
-    if (!CINDRAL_ASSERT_TEXT((numKeys() + 1) < MAXKEYS, "(numkeys+1)<MAXKEYS"))
-        return; // the model never holds more than MAXKEYS - 1 keys: the surplus key is dropped
     keys.emplace_back(name, value);
 }
 
@@ -193,10 +203,8 @@ void entity::setKey(std::string_view name, std::string_view value) {
             break;
         }
     }
-    const std::size_t before = keys.size();
     addKey(name, value);
-    if (keys.size() != before)
-        updateFieldFromKey(name, value);
+    updateFieldFromKey(name, value);
 }
 
 void entity::setKeyInPlace(std::string_view name, std::string_view value) {

@@ -28,10 +28,13 @@ uint64_t newSerialNumber();
 // The identity of an entity: it survives the copy an edit makes of it (see entity::identity).
 using entityId = uint64_t;
 
-// At most MAXKEYS - 1 keys per entity.
+// At most MAXKEYS - 1 keys per entity added by hand (setTypedKey); a file's keys are all kept.
 constexpr int MAXKEYS = 250;
-// A brush holds at most this many faces.
+// A brush holds at most this many faces when made or edited in the editor.
 constexpr int MAXFACES = 32;
+// A brush read from a file keeps up to this many: a face of such a brush has at most 59 edges, and
+// the 4 of the square its polygon starts from fit the 64 points of a winding.
+constexpr int MAX_FILE_FACES = 60;
 // An origin x of this value marks an entity without origin.
 constexpr float NO_ORIGIN = 65000.0f;
 // An angle of this value marks an entity without angle.
@@ -47,33 +50,50 @@ constexpr uint32_t endOfFileShown = 16; // end of file met inside an entity or b
 constexpr uint32_t badPointShown = 32;  // a face point without its brackets
 constexpr uint32_t badNumberShown = 64; // a number that is not one, or is out of range
 constexpr uint32_t tooDeepShown = 128;  // blocks nested deeper than MAX_NESTING
+constexpr uint32_t badAxisShown = 256;  // a Valve 220 texture axis without its brackets
+// The map is in a face format this reader does not know (brush primitives, patches, surface
+// flags): it was refused with a message and nothing more is read.
+constexpr uint32_t unreadableFormat = 512;
 } // namespace readFlags
 
 // Blocks nested deeper than this are left out when reading: real maps nest a handful of levels
 // (layer, group, entity, brush), and every walk of the tree recurses once per level.
 constexpr int MAX_NESTING = 64;
 
-namespace readFlags {
-} // namespace readFlags
+// The texture axes a face written in the Valve 220 form carries explicitly: the texture's s
+// direction and its t direction in map space. Its offsets, rotation and scales stay in the face's
+// own fields. Kept exactly as read, so a save gives back every alignment.
+struct textureAxes {
+    dvec3 s{0, 0, 0};
+    dvec3 t{0, 0, 0};
+    bool operator==(const textureAxes&) const = default;
+};
 
 struct face {
-    std::array<vec3, 3> points{};     // the three defining points as read
-    texture* tex = nullptr;          // resolved from the name through the document's archives
+    std::array<dvec3, 3> points{}; // the three defining points as read, exactly
+    texture* tex = nullptr;        // resolved from the name through the document's archives
     float rotation = 0;
     float xoffset = 0;
     float yoffset = 0;
     float xscale = 1;
     float yscale = 1;
-    std::string name;                // texture name as read (may exceed 15 characters)
-    plane pl;                        // computed from the points
     uint32_t word32 = 0;
-    std::unique_ptr<winding> w;      // rebuilt by brush building; none until built
-    uint8_t word8 = 0;
+    std::string name; // texture name as read (may exceed 15 characters)
+    plane pl;         // computed from the points
+    // A Valve 220 face's explicit texture axes; none for a face in the classic form.
+    std::unique_ptr<textureAxes> axes;
+    std::unique_ptr<winding> w; // rebuilt by brush building; none until built
     brush* owner = nullptr;
     int displayList = -1;
+    uint8_t word8 = 0;
+    bool pointsAsRead = false; // the points came from a map file
 
     // Sets the three points and recomputes the plane: normal = (a - b) x (c - b), normalised.
-    void setPoints(const vec3& a, const vec3& b, const vec3& c);
+    void setPoints(const dvec3& a, const dvec3& b, const dvec3& c);
+    // Whether the points were read from a file and still define the face's plane: true from
+    // reading until an edit gives the face another plane. Such a face is written with its own
+    // points, so a map saved unchanged gives the compiler the very planes the mapper wrote.
+    bool keepsPointsAsRead() const;
     // A copy owned by `newOwner`: points, plane, texture fields and winding; no render caches.
     std::unique_ptr<face> copyFor(brush* newOwner) const;
 };
@@ -92,10 +112,11 @@ class brush {
     face* faceAt(int i) const { return faces[static_cast<std::size_t>(i)].get(); }
     const std::vector<std::unique_ptr<face>>& getFaces() const { return faces; }
 
-    // Adds a face with three points; none when the brush already holds MAXFACES faces.
-    face* addFace(const vec3& a, const vec3& b, const vec3& c);
-    // Appends a face made elsewhere; none (and the face is dropped) when the brush is full.
-    face* appendFace(std::unique_ptr<face> f);
+    // Adds a face with three points; none when the brush already holds `limit` faces.
+    face* addFace(const dvec3& a, const dvec3& b, const dvec3& c, int limit = MAXFACES);
+    // Appends a face made elsewhere; none (and the face is dropped) when the brush already holds
+    // `limit` faces.
+    face* appendFace(std::unique_ptr<face> f, int limit = MAXFACES);
     // Takes face i out, later faces move down one place.
     std::unique_ptr<face> takeFaceAt(int i);
     int indexOfFace(const face* f) const;

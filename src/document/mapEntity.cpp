@@ -40,6 +40,10 @@ entity* mapEntity::addChild(std::unique_ptr<entity> child) {
 
 entity* mapEntity::childContainer() { return currentLayer ? currentLayer : this; }
 
+const std::string* mapEntity::wadValueAsRead() const {
+    return wadKeyAsRead && wads == wadsAsRead ? &*wadKeyAsRead : nullptr;
+}
+
 void mapEntity::addWad(textureArchive* archive) {
     wads.push_back(archive);
     resolveTextures(wads);

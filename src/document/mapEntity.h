@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -46,8 +47,15 @@ class mapEntity : public entity {
     // The incremental reader: reads up to 50 worldspawn-level entities per call; the load is
     // finished when entitiesRead is 0 after a call. `defaultWad` is put first in the WAD list;
     // archives and the class list the map names are loaded through `resources`.
+    // A map in a format the reader does not know ends the load, after its message, with
+    // readFlags::unreadableFormat in the answer.
     uint32_t readStep(fileBuffer& file, textureArchive* defaultWad, uint32_t flags,
                       resourceProvider& resources);
+
+    // The "wad" value the map was read with, while its archive list is still the one that value
+    // gave; none once the list changed (or for a map that named none). The writers write it back
+    // as read: archives not found on this machine must not rename the map's own.
+    const std::string* wadValueAsRead() const;
 
     void addWad(textureArchive* archive);
     void removeWad(textureArchive* archive);
@@ -146,7 +154,7 @@ class mapEntity : public entity {
 
   private:
     friend class edit;
-    void finishWorldspawn(fileBuffer& file, uint32_t flags);
+    uint32_t finishWorldspawn(fileBuffer& file, uint32_t flags);
     bool replayStep(bool undoing);
     void rebuildIndex();
     void notifyObservers(const documentChange& change);
@@ -160,6 +168,8 @@ class mapEntity : public entity {
 
     entityArray selection;
     wadList wads;
+    wadList wadsAsRead;
+    std::optional<std::string> wadKeyAsRead;
     entityClassList* classList;
     std::unique_ptr<undoTool> undo;
     std::string fileName = "unnamed.map";

@@ -17,8 +17,8 @@ namespace {
 
 constexpr std::size_t WORD_MAX = 200;
 constexpr std::size_t TEXTURE_NAME_MAX = 1023;
-// Face points are whole map units; beyond 2^24 a float no longer holds every integer, and no
-// map coordinate comes near it.
+// Coordinates beyond 2^24 are refused: no map comes near them, and beyond it a float winding no
+// longer holds every whole unit.
 constexpr long long COORDINATE_LIMIT = 16777216;
 constexpr std::size_t ENTITIES_PER_STEP = 50;
 
@@ -45,27 +45,36 @@ void reportBadNumber(fileBuffer& file, uint32_t& flags, std::string_view word) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A point coordinate: an optional sign, then the digits up to the first other character (so 16.5
-// gives 16). A word with no digits or out of range is refused. Nine of these are read per face
-// line, so the digits are summed here rather than through the general integer conversion; the
-// sum stops as soon as it passes the limit, which also keeps it from overflowing.
-bool parseCoordinate(std::string_view word, float& out) {
+// A point coordinate, kept exactly as written: maps made by today's editors hold decimals on
+// rotated and vertex-edited brushes, and cutting them changes the brush. Nine of these are read
+// per face line and nearly all are whole numbers, so digits alone are summed here; anything else
+// goes through the general conversion. A word that is no number, or out of range, is refused.
+bool parseCoordinate(std::string_view word, double& out) {
     const char* first = word.data();
     const char* last = word.data() + word.size();
     if (first != last && *first == '+')
         ++first;
     const bool negative = first != last && *first == '-';
-    if (negative)
-        ++first;
-    if (first == last || !isDigit(*first))
+    const char* digits = negative ? first + 1 : first;
+    if (digits == last)
         return false;
     long long v = 0;
-    for (; first != last && isDigit(*first); ++first) {
-        v = v * 10 + (*first - '0');
-        if (v > COORDINATE_LIMIT)
+    const char* c = digits;
+    for (; c != last && isDigit(*c); ++c) {
+        v = v * 10 + (*c - '0');
+        if (v > COORDINATE_LIMIT) // also keeps the sum from overflowing
             return false;
     }
-    out = static_cast<float>(negative ? -v : v);
+    if (c == last && c != digits) {
+        out = static_cast<double>(negative ? -v : v);
+        return true;
+    }
+    double d = 0;
+    const auto [ptr, ec] = std::from_chars(first, last, d);
+    if (ec != std::errc() || ptr == first ||
+        !(std::fabs(d) <= static_cast<double>(COORDINATE_LIMIT)))
+        return false;
+    out = d;
     return true;
 }
 
@@ -127,7 +136,7 @@ void skipCommentOrReport(fileBuffer& file, uint32_t& flags, const char* where) {
 }
 
 // One "( x y z )". False when the brackets are missing (reported once per step).
-bool readPoint(fileBuffer& file, uint32_t& flags, vec3& p) {
+bool readPoint(fileBuffer& file, uint32_t& flags, dvec3& p) {
     file.skipWhitespace();
     bool ok = file.expect('(');
     bool closed = false;
@@ -181,9 +190,139 @@ uint32_t skipTooDeepBlock(fileBuffer& file, uint32_t flags) {
     return flags;
 }
 
+// A word that is no number is reported, and the field keeps its value.
+bool readFloatField(fileBuffer& file, uint32_t& flags, float& out) {
+    const std::string_view word = file.readWord(WORD_MAX);
+    if (parseFloat(word, out))
+        return true;
+    reportBadNumber(file, flags, word);
+    return false;
+}
+
+// Whether only blanks stand between the position and the end of the line (or of the file).
+bool atLineEnd(const fileBuffer& file) {
+    std::size_t ahead = 0;
+    while (file.peekAt(ahead) == ' ' || file.peekAt(ahead) == '\t')
+        ++ahead;
+    const char next = file.peekAt(ahead);
+    return next == '\n' || next == '\r' || next == '\0';
+}
+
+// A texture axis component: any finite number, kept exactly.
+bool parseAxisComponent(std::string_view word, double& out) {
+    const char* first = word.data();
+    const char* last = word.data() + word.size();
+    if (first != last && *first == '+')
+        ++first;
+    double v = 0;
+    const auto [ptr, ec] = std::from_chars(first, last, v);
+    if (ec != std::errc() || ptr == first || !std::isfinite(v))
+        return false;
+    out = v;
+    return true;
+}
+
+// One "[ x y z offset ]" of a Valve 220 face. False when a bracket is missing (reported once per
+// step).
+bool readAxis(fileBuffer& file, uint32_t& flags, dvec3& axis, float& offset) {
+    file.skipWhitespace();
+    bool ok = file.expect('[');
+    bool closed = false;
+    for (int k = 0; k < 4 && ok; ++k) {
+        // An axis cut short by the end of its line must not take its numbers from the next.
+        if (atLineEnd(file)) {
+            ok = false;
+            break;
+        }
+        std::string_view word = file.readWord(WORD_MAX);
+        // An offset written without a blank before its "]" still closes here.
+        if (k == 3 && word.size() > 1 && word.back() == ']') {
+            word.remove_suffix(1);
+            closed = true;
+        }
+        const bool number = k < 3 ? parseAxisComponent(word, axis[static_cast<std::size_t>(k)])
+                                  : parseFloat(word, offset);
+        if (!number)
+            reportBadNumber(file, flags, word);
+    }
+    if (ok && !closed) {
+        file.skipWhitespace();
+        ok = file.expect(']');
+    }
+    if (!ok && !(flags & readFlags::badAxisShown)) {
+        parseError(formatText("A texture axis without its brackets was found in brush definition "
+                              "at line:%lu%s",
+                              file.lineNumber(), readRestSentence));
+        flags |= readFlags::badAxisShown;
+    }
+    return ok;
+}
+
+// Ends the reading of a map in a format this reader does not know: one message, then nothing
+// more is read (a half-read map of another game would only mislead).
+uint32_t refuseFormat(fileBuffer& file, uint32_t flags, const char* found) {
+    if (!(flags & readFlags::unreadableFormat))
+        prompts().messageBox("File Error - cannot continue",
+                             formatText("This map uses a face format Cindral does not read: line "
+                                        "%lu holds %s.",
+                                        file.lineNumber(), found),
+                             promptButtons::ok, promptIcon::stop);
+    return flags | readFlags::unreadableFormat;
+}
+
+// What a brush block of another game's format begins with, when the next word is one: Quake 3
+// and Doom 3 brush primitives and patches.
+const char* otherBrushFormat(const fileBuffer& file) {
+    const std::string_view rest = file.contents().substr(file.tell());
+    if (rest.starts_with("brushDef"))
+        return "a brush primitive (brushDef), as Quake 3 and later games write them";
+    if (rest.starts_with("patchDef"))
+        return "a patch (patchDef), as Quake 3 and later games write them";
+    return nullptr;
+}
+
+// The texture fields of a face line, after its name: "xoff yoff rotation xscale yscale" in the
+// classic form, or "[ s axis, xoff ] [ t axis, yoff ] rotation xscale yscale" in the Valve 220
+// form, whose axes the face keeps. Numbers that follow on the same line are the surface flags of
+// a Quake 2 style map, which this reader refuses.
+uint32_t readTextureFields(fileBuffer& file, uint32_t flags, face& f) {
+    bool numbers = true;
+    file.skipWhitespace();
+    if (file.peek() == '[') {
+        auto axes = std::make_unique<textureAxes>();
+        if (!readAxis(file, flags, axes->s, f.xoffset) ||
+            !readAxis(file, flags, axes->t, f.yoffset)) {
+            file.skipLine(); // the rest of a broken line cannot be placed
+            return flags;
+        }
+        f.axes = std::move(axes);
+        for (float* field : {&f.rotation, &f.xscale, &f.yscale})
+            numbers = readFloatField(file, flags, *field) && numbers;
+    } else {
+        for (float* field : {&f.xoffset, &f.yoffset, &f.rotation, &f.xscale, &f.yscale})
+            numbers = readFloatField(file, flags, *field) && numbers;
+    }
+    // A line that went wrong above may have run into the next one: only a sound line can tell
+    // what follows it.
+    if (!numbers)
+        return flags;
+    std::size_t ahead = 0;
+    while (file.peekAt(ahead) == ' ' || file.peekAt(ahead) == '\t')
+        ++ahead;
+    const char next = file.peekAt(ahead);
+    if ((next >= '0' && next <= '9') || next == '-' || next == '+' || next == '.') {
+        file.seekTo(file.tell() + ahead);
+        return refuseFormat(file, flags,
+                            "surface flags after the texture scales, as Quake 2 and "
+                            "later games write them");
+    }
+    return flags;
+}
+
 } // namespace
 
 uint32_t readFaces(brush& b, fileBuffer& file, const wadList& wads, uint32_t flags) {
+    const face* previous = nullptr;
     for (;;) {
         file.skipWhitespace();
         if (file.atEnd()) {
@@ -198,7 +337,7 @@ uint32_t readFaces(brush& b, fileBuffer& file, const wadList& wads, uint32_t fla
         if (c == '"' || c == '}')
             break;
         if (c == '(') {
-            std::array<vec3, 3> p{};
+            std::array<dvec3, 3> p{};
             bool ok = true;
             for (auto& point : p)
                 ok = readPoint(file, flags, point) && ok;
@@ -206,7 +345,7 @@ uint32_t readFaces(brush& b, fileBuffer& file, const wadList& wads, uint32_t fla
                 file.skipLine(); // the rest of a broken face line cannot be placed
                 continue;
             }
-            face* f = b.addFace(p[0], p[1], p[2]);
+            face* f = b.addFace(p[0], p[1], p[2], MAX_FILE_FACES);
             if (!f) {
                 if (!(flags & readFlags::tooManyFacesShown)) {
                     parseError(formatText(
@@ -216,19 +355,24 @@ uint32_t readFaces(brush& b, fileBuffer& file, const wadList& wads, uint32_t fla
                         file.lineNumber()));
                     flags |= readFlags::tooManyFacesShown;
                 }
-                for (int i = 0; i < 6; ++i)
-                    file.readWord(TEXTURE_NAME_MAX);
+                face surplus; // read to its end, and dropped
+                file.readWord(TEXTURE_NAME_MAX);
+                flags = readTextureFields(file, flags, surplus);
+                if (flags & readFlags::unreadableFormat)
+                    break;
                 continue;
             }
+            f->pointsAsRead = true;
             f->name = file.readWord(TEXTURE_NAME_MAX);
-            f->tex = resolveTexture(wads, f->name);
-            float* const fields[5] = {&f->xoffset, &f->yoffset, &f->rotation, &f->xscale,
-                                      &f->yscale};
-            for (float* field : fields) {
-                const std::string_view word = file.readWord(WORD_MAX);
-                if (!parseFloat(word, *field))
-                    reportBadNumber(file, flags, word);
-            }
+            // The faces of a brush mostly share one texture: looked up once.
+            if (!previous || previous->name != f->name)
+                f->tex = resolveTexture(wads, f->name);
+            else
+                f->tex = previous->tex;
+            previous = f;
+            flags = readTextureFields(file, flags, *f);
+            if (flags & readFlags::unreadableFormat)
+                break;
         } else if (c == '/') {
             skipCommentOrReport(file, flags, "brush");
         } else {
@@ -279,10 +423,14 @@ uint32_t entity::readBody(fileBuffer& file, const wadList& wads, uint32_t flags,
             file.getChar();
             closedByBrace = true;
             break;
+        } else if (const char* other = otherBrushFormat(file)) {
+            flags = refuseFormat(file, flags, other);
         } else {
             reportInvalidChar(file, flags, c, "entity");
             file.getChar();
         }
+        if (flags & readFlags::unreadableFormat)
+            break;
     }
     if (cls && cls->hasDefaultFlags)
         setFlags(cls->defaultFlags);
@@ -323,6 +471,7 @@ uint32_t mapEntity::readStep(fileBuffer& file, textureArchive* defaultWad, uint3
         wads.clear();
         if (defaultWad)
             wads.push_back(defaultWad);
+        wadKeyAsRead.reset();
         clearModified();
         getEntityList().clear();
         currentLayer = nullptr;
@@ -344,6 +493,7 @@ uint32_t mapEntity::readStep(fileBuffer& file, textureArchive* defaultWad, uint3
             readKeyPair(file, name, value);
             setKey(name, value);
             if (equalsIgnoringCase(name, "wad") && !(flags & readFlags::noResources)) {
+                wadKeyAsRead = std::string(value);
                 wads.clear();
                 std::string_view rest = value;
                 while (!rest.empty()) {
@@ -380,13 +530,17 @@ uint32_t mapEntity::readStep(fileBuffer& file, textureArchive* defaultWad, uint3
             reportInvalidChar(file, flags, c, "worldspawn");
             file.getChar();
         }
+        if (flags & readFlags::unreadableFormat) {
+            entitiesRead = 0; // the load ends here; the caller drops the document
+            return flags;
+        }
     }
     if (done)
-        finishWorldspawn(file, flags);
+        flags = finishWorldspawn(file, flags);
     return flags;
 }
 
-void mapEntity::finishWorldspawn(fileBuffer& file, uint32_t flags) {
+uint32_t mapEntity::finishWorldspawn(fileBuffer& file, uint32_t flags) {
     entitiesRead = 0;
     currentLayer = nullptr;
     for (entity* child : getEntityList()) {
@@ -412,6 +566,7 @@ void mapEntity::finishWorldspawn(fileBuffer& file, uint32_t flags) {
         else
             ++i;
     }
+    wadsAsRead = wads;
 
     // The rest of a .map file: the point and brush entities that follow the worldspawn block.
     // A stray "}" among them is reported and reading goes on, so nothing after it is lost.
@@ -419,6 +574,8 @@ void mapEntity::finishWorldspawn(fileBuffer& file, uint32_t flags) {
         bool closed = false;
         const std::size_t at = file.tell();
         flags = readBody(file, wads, flags, closed);
+        if (flags & readFlags::unreadableFormat)
+            return flags;
         if (closed)
             reportInvalidChar(file, flags, '}', "entity");
         if (file.tell() == at)
@@ -427,4 +584,5 @@ void mapEntity::finishWorldspawn(fileBuffer& file, uint32_t flags) {
 
     if (!getKey("XMPentityname"))
         setKey("XMPentityname", "worldspawn");
+    return flags;
 }

@@ -1,9 +1,10 @@
 #include "document/mapWriter.h"
 
+#include "document/builtinClasses.h"
 #include "document/entityClass.h"
 #include "document/mapEntity.h"
 #include "document/builtinClasses.h"
-#include "geometry/facePoints.h"
+#include "document/facePoints.h"
 #include "platform/userPrompts.h"
 
 #include <algorithm>
@@ -40,10 +41,10 @@ bool isEditorKey(std::string_view name) {
     return name.size() >= 3 && is(name[0], 'X') && is(name[1], 'M') && is(name[2], 'P');
 }
 
-// A double quote would end the text early when it is read back, and a line break would move the
-// rest of the key to another line; neither survives a round trip.
-bool holdsQuoteOrLineBreak(std::string_view text) {
-    return text.find_first_of("\"\r\n") != std::string_view::npos;
+// A double quote would end the text early when it is read back. Anything else the reader takes
+// (line breaks included: a "message" of several lines) is written as it is.
+bool holdsQuote(std::string_view text) {
+    return text.find('"') != std::string_view::npos;
 }
 
 // A texture name is one word of a face line: a blank would split it and an empty name would take
@@ -62,24 +63,25 @@ char lowerCase(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// True when `p` lies on at least two faces of the brush other than `f`, as every corner of a
-// closed solid does. A brush that is open, or lost faces when it was built, leaves polygons cut by
-// planes it no longer has, or not cut at all (the corners of building's square): such points are
-// no corners of the map, and reading the brush back would not give them again.
-bool isBrushCorner(const face& f, const intPoint& p) {
-    if (!f.owner)
-        return true;
-    const vec3 v{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])};
-    int on = 0;
-    for (const auto& other : f.owner->getFaces())
-        if (other.get() != &f &&
-            std::fabs(dot(v, other->pl.normal) - other->pl.distance) < ON_EPSILON && ++on == 2)
-            return true;
-    return false;
-}
-
 char* putInt(char* p, int v) {
     return std::to_chars(p, p + 12, v).ptr;
+}
+
+// The longest text putNumber writes: the fixed form of the largest double, its sign and point.
+constexpr std::size_t NUMBER_TEXT_MAX = 320;
+
+// A whole number as an integer, anything else as the shortest decimal text that reads back to the
+// same value. Never in exponent form: the game's tools and older readers expect plain decimals.
+// A zero read as "-0" (other editors write texture axes so) is written so again.
+template <class T> char* putNumber(char* p, T v) {
+    if (std::fabs(v) < static_cast<T>(1e15) && v == std::trunc(v)) {
+        if (v == 0 && std::signbit(v))
+            *p++ = '-';
+        return std::to_chars(p, p + 20, static_cast<long long>(v)).ptr;
+    }
+    if (!std::isfinite(v))
+        return putInt(p, 0);
+    return std::to_chars(p, p + NUMBER_TEXT_MAX, v, std::chars_format::fixed).ptr;
 }
 
 // "%f": six decimals, rounded as printf rounds. Texture scales are nearly always a float with a
@@ -145,10 +147,10 @@ void mapWriter::text(std::string_view s) {
 }
 
 void mapWriter::keyLine(const entity& owner, std::string_view name, std::string_view value) {
-    if (holdsQuoteOrLineBreak(name) || holdsQuoteOrLineBreak(value)) {
+    if (holdsQuote(name) || holdsQuote(value)) {
         const std::string* cls = owner.getKey("classname");
-        fail(formatText("The key \"%s\" of a \"%s\" entity holds a double quote or a line break, "
-                        "which a map file cannot hold.",
+        fail(formatText("The key \"%s\" of a \"%s\" entity holds a double quote, which a map "
+                        "file cannot hold.",
                         quoted(name).c_str(), cls ? quoted(*cls).c_str() : ""));
         return;
     }
@@ -168,17 +170,16 @@ void mapWriter::faceLine(const face& f) {
                               quoted(f.name).c_str()));
         return;
     }
-    const std::array<intPoint, 3> points = facePoints(
-        f.w.get(), f.points, f.pl, [&f](const intPoint& p) { return isBrushCorner(f, p); });
-    char line[256];
+    const std::array<dvec3, 3> points = writtenFacePoints(f);
+    char line[(NUMBER_TEXT_MAX + 1) * 9 + 16];
     char* p = line;
     *p++ = '\t';
     *p++ = '\t';
-    for (const intPoint& point : points) {
+    for (const dvec3& point : points) {
         *p++ = '(';
-        for (int v : point) {
+        for (double v : point) {
             *p++ = ' ';
-            p = putInt(p, v);
+            p = putNumber(p, v);
         }
         *p++ = ' ';
         *p++ = ')';
@@ -190,13 +191,36 @@ void mapWriter::faceLine(const face& f) {
     for (std::size_t i = nameAt; i < out.size(); ++i)
         out[i] = lowerCase(out[i]);
     p = line;
-    for (float v : {f.xoffset, f.yoffset, f.rotation}) {
-        *p++ = ' ';
-        p = putInt(p, roundedInt(v));
-    }
-    for (float v : {f.xscale, f.yscale}) {
-        *p++ = ' ';
-        p = putFixed(p, v);
+    if (f.axes) {
+        // The Valve 220 form: "[ s axis, x offset ] [ t axis, y offset ] rotation xscale yscale",
+        // every value as exact as it was read.
+        const std::pair<const dvec3*, float> rows[2] = {{&f.axes->s, f.xoffset},
+                                                        {&f.axes->t, f.yoffset}};
+        for (const auto& [axis, offset] : rows) {
+            *p++ = ' ';
+            *p++ = '[';
+            for (double v : *axis) {
+                *p++ = ' ';
+                p = putNumber(p, v);
+            }
+            *p++ = ' ';
+            p = putNumber(p, offset);
+            *p++ = ' ';
+            *p++ = ']';
+        }
+        for (float v : {f.rotation, f.xscale, f.yscale}) {
+            *p++ = ' ';
+            p = putNumber(p, v);
+        }
+    } else {
+        for (float v : {f.xoffset, f.yoffset, f.rotation}) {
+            *p++ = ' ';
+            p = putInt(p, roundedInt(v));
+        }
+        for (float v : {f.xscale, f.yscale}) {
+            *p++ = ' ';
+            p = putFixed(p, v);
+        }
     }
     *p++ = '\n';
     out.append(line, static_cast<std::size_t>(p - line));
@@ -206,14 +230,14 @@ void mapWriter::nameComment(const entity& e) {
     const std::string* name = e.getKey("XMPentityname");
     if (!name)
         return;
-    // A comment ends at the line's end; a name with a line break would put its rest into the map.
-    if (name->find_first_of("\r\n") != std::string::npos) {
-        fail(formatText("The name \"%s\" holds a line break, which a map file cannot hold.",
-                        quoted(*name).c_str()));
-        return;
-    }
+    // A comment ends at the line's end: the line breaks of a name become blanks, or its rest would
+    // stand in the map as text.
     out.append("//");
+    const std::size_t at = out.size();
     out.append(*name);
+    std::replace_if(
+        out.begin() + static_cast<std::ptrdiff_t>(at), out.end(),
+        [](char c) { return c == '\r' || c == '\n'; }, ' ');
     out.append("\n");
 }
 
@@ -340,15 +364,19 @@ std::string_view mapFileHeader() {
 }
 
 void setWorldspawnKeys(mapEntity& document, const mapWriteSettings& settings, bool mapFormat) {
-    const wadList& wads = document.getWads();
-    const std::size_t count = (mapFormat && settings.exportOnlyOneWad)
-                                  ? std::min<std::size_t>(wads.size(), 1)
-                                  : wads.size();
+    const bool onlyOne = mapFormat && settings.exportOnlyOneWad;
     std::string wad;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i > 0)
-            wad += ';';
-        wad += wads[i]->fileName();
+    if (const std::string* asRead = document.wadValueAsRead()) {
+        // The map's own list, as it was read: an archive this machine lacks stands in it still.
+        wad = onlyOne ? asRead->substr(0, asRead->find(';')) : *asRead;
+    } else {
+        const wadList& wads = document.getWads();
+        const std::size_t count = onlyOne ? std::min<std::size_t>(wads.size(), 1) : wads.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i > 0)
+                wad += ';';
+            wad += wads[i]->fileName();
+        }
     }
     document.setKeyInPlace("wad", wad);
     const entityClassList* classes = document.getClassList();

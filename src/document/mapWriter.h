@@ -63,8 +63,8 @@ class mapWriter {
 
     // The pieces of the format.
     void text(std::string_view s);
-    // "\t\"name\" \"value\"\n"; refused (the write fails) when either holds a double quote or a
-    // line break, which the reader would take for the end of the text.
+    // "\t\"name\" \"value\"\n", line breaks and all; refused (the write fails) when either holds a
+    // double quote, which the reader would take for the end of the text.
     void keyLine(const entity& owner, std::string_view name, std::string_view value);
     // "\t\t( x y z ) ( x y z ) ( x y z ) name xoff yoff rot xscale yscale\n".
     void faceLine(const face& f);
@@ -106,8 +106,9 @@ class mapWriter {
     std::string failure;
 };
 
-// The worldspawn keys both writers set first and leave on the document: "wad" (the document's
-// archives joined with ";", only the first for the .map format when the settings say so),
+// The worldspawn keys both writers set first and leave on the document: "wad" (the value the map
+// was read with while its archive list is unchanged, else the document's archives joined with
+// ";"; only the first for the .map format when the settings say so),
 // "XMPqc", "XMPversion", and "worldtype", "sounds", "message" when the map has none. Keys that
 // exist keep their place, so saving a saved map gives the same file.
 void setWorldspawnKeys(mapEntity& document, const mapWriteSettings& settings, bool mapFormat);

@@ -73,7 +73,8 @@ void buildPiece(brush& piece, const std::vector<const face*>& faces, const plane
     // The cap has no points of its own; its winding's first three give its plane as a file's
     // points would.
     if (added && piece.indexOfFace(added) >= 0 && added->w && added->w->points.size() >= 3)
-        added->points = {added->w->points[0].p, added->w->points[1].p, added->w->points[2].p};
+        added->points = {toDouble(added->w->points[0].p), toDouble(added->w->points[1].p),
+                         toDouble(added->w->points[2].p)};
 }
 
 std::unique_ptr<entity> newPiece() {
@@ -255,7 +256,7 @@ splitOutcome splitBrush(const brush& source, const plane& p, brush& outside, bru
         bool behind = false;
         if (f->w) {
             for (const windingPoint& wp : f->w->points) {
-                const float d = dot(wp.p, p.normal) - p.distance;
+                const double d = distanceTo(wp.p, p);
                 inFront = inFront || d > ON_EPSILON;
                 behind = behind || d < -ON_EPSILON;
             }
@@ -264,6 +265,16 @@ splitOutcome splitBrush(const brush& source, const plane& p, brush& outside, bru
             front.push_back(f.get());
         if (behind)
             back.push_back(f.get());
+    }
+    // A brush wholly on one side of the plane (at most touching it) is that side as it is: no cap,
+    // and no face of it is lost, however many it has.
+    if (back.empty() && !front.empty()) {
+        outside.copyFrom(source);
+        return splitOutcome::split;
+    }
+    if (front.empty() && !back.empty()) {
+        inside.copyFrom(source);
+        return splitOutcome::split;
     }
     // A brush of 32 faces all of which reach across the plane would need a 33rd for the cap.
     if ((front.size() >= 3 && front.size() + 1 > static_cast<std::size_t>(MAXFACES)) ||
@@ -330,7 +341,7 @@ void makeConvex(entity& e) {
             if (j == i || !other->w)
                 continue;
             for (const windingPoint& wp : other->w->points) {
-                const float d = dot(wp.p, pl.normal) - pl.distance;
+                const double d = distanceTo(wp.p, pl);
                 inFront = inFront || d > ON_EPSILON;
                 behind = behind || d < -ON_EPSILON;
             }
@@ -441,14 +452,24 @@ bool intersectSelection(mapEntity& document) {
         return false;
     }
 
-    edit change(document, "Intersect");
-    // Both leave the map; the step keeps them alive, unchanged, while the pieces are cut.
-    change.remove({first, second});
-    document.getSelection().clear();
-
+    // The common part is cut before anything leaves the map: when a piece cannot be made, the
+    // command is refused and both objects stay as they are.
     auto result = std::make_unique<entity>();
     csgReport report;
     intersectEntity(*first, second->getBrush(), *result, report);
+    if (report.leftWhole > 0) {
+        prompts().messageBox("Cannot continue",
+                             formatText("Intersect cannot be done: a piece would have needed more "
+                                        "than %d faces.",
+                                        MAXFACES),
+                             promptButtons::ok, promptIcon::stop);
+        return false;
+    }
+
+    edit change(document, "Intersect");
+    // Both leave the map; the step keeps them.
+    change.remove({first, second});
+    document.getSelection().clear();
     if (!result->getEntityList().empty()) {
         result->setKey("XMPentityname", "CSGed father");
         entity* added = change.add(std::move(result));
@@ -456,6 +477,5 @@ bool intersectSelection(mapEntity& document) {
         document.selectOnly(added);
     }
     change.commit();
-    reportCsg(report);
     return true;
 }

@@ -21,7 +21,8 @@ enum class splitOutcome {
 
 // `outside` receives the part of `source` in front of the plane and `inside` the part behind it,
 // each closed by a cap on the plane with the texture settings of the source's first face. A part
-// left with fewer than 3 source faces, or that does not build into a solid, is empty.
+// left with fewer than 3 source faces, or that does not build into a solid, is empty. A source
+// wholly on one side (at most touching the plane) is copied to that side as it is.
 splitOutcome splitBrush(const brush& source, const plane& p, brush& outside, brush& inside);
 
 // What a CSG operation could not do, for the message at its end.
@@ -51,8 +52,9 @@ void splitByPlanes(entity& e, const std::vector<plane>& planes);
 bool subtractSelection(mapEntity& document);
 
 // The Intersect command on exactly two selected entities: both are replaced by the group
-// "CSGed father" holding the common part (nothing when they do not meet). Refused with a message
-// when either has no faces of its own. False when nothing was done.
+// "CSGed father" holding the common part (nothing when they do not meet). Refused with a message,
+// the map unchanged, when either has no faces of its own or when a piece of the common part would
+// need more faces than a brush holds. False when nothing was done.
 bool intersectSelection(mapEntity& document);
 
 // Tells the user about the targets left whole (nothing when there are none).

@@ -3,6 +3,7 @@
 #include "document/brushBuild.h"
 #include "document/entity.h"
 #include "document/entityClass.h"
+#include "document/facePoints.h"
 #include "platform/userPrompts.h"
 
 #include <array>
@@ -42,19 +43,19 @@ uint32_t checkPoint(const winding& w, std::size_t i, const plane& pl, float tole
         if (c >= VISIBLE_EXTENT || c <= -VISIBLE_EXTENT)
             return errorKind::maxVisibleExtent;
 
-    const float d = dot(p, pl.normal) - pl.distance;
+    const double d = distanceTo(p, pl);
     if (d < -tolerance || d > tolerance)
         return errorKind::pointOffPlane;
 
     const vec3& next = pts[i + 1 == pts.size() ? 0 : i + 1].p;
-    const vec3 dir = subtract(next, p);
+    const dvec3 dir = toDouble(subtract(next, p));
     if (length(dir) < MIN_EDGE_LENGTH)
         return errorKind::degenerateEdge;
 
     // Every other point must lie behind the plane through this edge that faces out of the
     // polygon.
-    const vec3 edgeNormal = normalise(cross(pl.normal, normalise(dir)));
-    const float edgeDistance = dot(p, edgeNormal) + ON_EPSILON;
+    const dvec3 edgeNormal = normalise(cross(pl.normal, normalise(dir)));
+    const double edgeDistance = dot(p, edgeNormal) + ON_EPSILON;
     for (std::size_t j = 0; j < pts.size(); ++j) {
         if (j == i)
             continue;
@@ -64,22 +65,20 @@ uint32_t checkPoint(const winding& w, std::size_t i, const plane& pl, float tole
     return errorKind::none;
 }
 
-// The map file keeps a face as three integer points: those must still span a plane.
-bool integerPointsSpanPlane(const winding& w) {
-    std::array<std::array<int64_t, 3>, 3> q{};
-    for (std::size_t i = 0; i < 3; ++i)
-        for (std::size_t k = 0; k < 3; ++k)
-            q[i][k] = static_cast<int16_t>(static_cast<int>(w.points[i].p[k]));
-    std::array<int64_t, 3> a{};
-    std::array<int64_t, 3> b{};
-    for (std::size_t k = 0; k < 3; ++k) {
-        a[k] = q[0][k] - q[1][k];
-        b[k] = q[2][k] - q[1][k];
-    }
-    const int64_t x = a[1] * b[2] - a[2] * b[1];
-    const int64_t y = a[2] * b[0] - a[0] * b[2];
-    const int64_t z = a[0] * b[1] - a[1] * b[0];
-    return x != 0 || y != 0 || z != 0;
+// The faults of a face. Its points are judged against the face's own plane, the one its polygon
+// was built from; "no normal" also against the plane its written points give, since that is the
+// plane the compiler and the next read see.
+uint32_t checkFace(const face& f, const winding& w, float tolerance) {
+    if (w.numpoints() < 3)
+        return errorKind::tooFewPoints;
+
+    for (std::size_t i = 0; i < w.points.size(); ++i)
+        if (const uint32_t kind = checkPoint(w, i, f.pl, tolerance); kind != errorKind::none)
+            return kind;
+
+    if (f.pl.normal == dvec3{0, 0, 0} || writtenFacePlane(f).normal == dvec3{0, 0, 0})
+        return errorKind::noNormal;
+    return errorKind::none;
 }
 
 // A game entity whose child brushes end up inside its block in the game's format.
@@ -93,18 +92,27 @@ bool holdsBrushChildren(const entity& e) {
 }
 
 void checkOne(entity& e, linkedList<errorDef>& list, const wadList& wads, float tolerance) {
-    brush& b = e.getBrush();
-    rebuildFaces(b);
-
+    // The check looks and does not touch. Rebuilding the faces first would give every face the
+    // plane of the first three corners of its polygon: on a short edge that plane tilts away
+    // from the other corners, and it is neither the plane the face was built from nor the one it
+    // is written with.
+    const brush& b = e.getBrush();
     const int faces = b.getNumFaces();
     for (int i = 0; i < faces; ++i) {
         const face* f = b.faceAt(i);
         if (!f)
             continue;
         const auto index = static_cast<uint8_t>(i);
-        if (const uint32_t kind = faceCheck(*f, tolerance); kind != errorKind::none)
+        uint32_t kind = errorKind::noWinding;
+        if (f->w) {
+            // Points a clip left within the point tolerance of each other are one corner.
+            winding corners = *f->w;
+            removeDuplicatePoints(corners);
+            kind = checkFace(*f, corners, tolerance);
+        }
+        if (kind != errorKind::none)
             list.append(std::make_unique<errorDef>(&e, index, kind));
-        if (isPlaceholderIn(wads, f->tex))
+        if (isUnknownTexture(wads, f->tex))
             list.append(std::make_unique<errorDef>(&e, index, errorKind::unknownTexture));
     }
 
@@ -128,21 +136,7 @@ const char* errorText(uint32_t kind) {
 }
 
 uint32_t faceCheck(const face& f, float tolerance) {
-    if (!f.w)
-        return errorKind::noWinding;
-    const winding& w = *f.w;
-    if (w.numpoints() < 3)
-        return errorKind::tooFewPoints;
-
-    for (std::size_t i = 0; i < w.points.size(); ++i)
-        if (const uint32_t kind = checkPoint(w, i, f.pl, tolerance); kind != errorKind::none)
-            return kind;
-
-    if (compare(f.pl.normal, vec3{0, 0, 0}))
-        return errorKind::noNormal;
-    if (!integerPointsSpanPlane(w))
-        return errorKind::noNormal;
-    return errorKind::none;
+    return f.w ? checkFace(f, *f.w, tolerance) : errorKind::noWinding;
 }
 
 bool isConvex(const brush& b) {
@@ -151,7 +145,7 @@ bool isConvex(const brush& b) {
             continue;
         for (const windingPoint& wp : f->w->points)
             for (const auto& other : b.getFaces())
-                if (other && dot(wp.p, other->pl.normal) - other->pl.distance > ON_EPSILON)
+                if (other && distanceTo(wp.p, other->pl) > ON_EPSILON)
                     return false;
     }
     return true;

@@ -54,15 +54,17 @@ class errorDef : public listBase {
 const char* errorText(uint32_t kind);
 
 // The first fault of a face's winding, or errorKind::none. `tolerance` bounds the distance of a
-// point from the face plane.
+// point from the face plane. A face has no normal when its plane has none or when the points it
+// is written with (writtenFacePoints) give none.
 uint32_t faceCheck(const face& f, float tolerance);
 
 // Every winding point of every face lies at most ON_EPSILON in front of every face plane. A brush
 // without faces is convex.
 bool isConvex(const brush& b);
 
-// Rebuilds the faces of `e` and of every entity below it (depth first, in order) and appends
-// their errors to `list`. Textures that are the placeholder of an archive of `wads` are unknown.
+// Checks the faces of `e` and of every entity below it (depth first, in order), without changing
+// them, and appends their errors to `list`. Textures that no archive of `wads` has are unknown
+// (isUnknownTexture), also when `wads` is empty.
 void checkEntity(entity& e, linkedList<errorDef>& list, const wadList& wads, float tolerance);
 
 // One line of the "Map errors" list: "<text>, <class> named: <name>" or "<text>, Unnamed

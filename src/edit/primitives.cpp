@@ -66,8 +66,8 @@ face* newFace(brush& b, texture* tex) {
 
 void addPlaneFace(brush& b, texture* tex, const vec3& normal, const vec3& point) {
     if (face* f = newFace(b, tex)) {
-        f->pl.normal = normalise(normal);
-        f->pl.distance = dot(f->pl.normal, point);
+        f->pl.normal = normalise(toDouble(normal));
+        f->pl.distance = dot(f->pl.normal, toDouble(point));
     }
 }
 
@@ -84,7 +84,8 @@ void addWindingFace(brush& b, texture* tex, std::initializer_list<vec3> points) 
 void pointsFromWindings(brush& b) {
     for (const auto& f : b.getFaces())
         if (f->w && f->w->points.size() >= 3)
-            f->points = {f->w->points[0].p, f->w->points[1].p, f->w->points[2].p};
+            f->points = {toDouble(f->w->points[0].p), toDouble(f->w->points[1].p),
+                         toDouble(f->w->points[2].p)};
 }
 
 int sideAngle(int i, int sides) {
@@ -176,8 +177,8 @@ bool makeColumn(brush& b, vec3& s, vec3& d, texture* tex, int sides) {
             const double nx = cosDeg(a) / rx;
             const double ny = sinDeg(a) / ry;
             const double length = std::sqrt(nx * nx + ny * ny);
-            f->pl.normal = {static_cast<float>(nx / length), static_cast<float>(ny / length), 0};
-            f->pl.distance = static_cast<float>((1 + nx * cx + ny * cy) / length);
+            f->pl.normal = {nx / length, ny / length, 0};
+            f->pl.distance = (1 + nx * cx + ny * cy) / length;
         }
     }
     buildBrush(b);

@@ -9,9 +9,17 @@ namespace {
 
 enum class side { front, back, on };
 
+// A plane as the clipping uses it: in float, like the points it cuts. The tolerance of a side
+// (0.1) dwarfs the rounding, and the polygon stays in float anyway.
+struct clipPlane {
+    vec3 normal;
+    float distance;
+    const plane& exact; // axial cuts take their coordinate from it
+};
+
 // One expression for the signed distance, so that the two passes of a clip classify a point the
 // same way.
-inline float planeDistance(const vec3& p, const plane& split) {
+inline float planeDistance(const vec3& p, const clipPlane& split) {
     return dot(p, split.normal) - split.distance;
 }
 
@@ -27,14 +35,14 @@ inline side classify(float d) {
 // normal is taken from the plane distance itself, so that cuts by axial planes land exactly on
 // the grid instead of a rounding error away from it.
 windingPoint splitPoint(const windingPoint& a, const windingPoint& b, float da, float db,
-                        const plane& split) {
+                        const clipPlane& split) {
     const float t = da / (da - db);
     windingPoint mid;
     for (int k = 0; k < 3; ++k) {
-        if (split.normal[k] == 1)
-            mid.p[k] = split.distance;
-        else if (split.normal[k] == -1)
-            mid.p[k] = -split.distance;
+        if (split.exact.normal[k] == 1)
+            mid.p[k] = static_cast<float>(split.exact.distance);
+        else if (split.exact.normal[k] == -1)
+            mid.p[k] = static_cast<float>(-split.exact.distance);
         else
             mid.p[k] = a.p[k] + t * (b.p[k] - a.p[k]);
     }
@@ -66,9 +74,9 @@ int basePolyPoints(const plane& p, windingPointBuffer& out) {
         return 0;
 
     int axis = -1;
-    float max = -BOGUS_RANGE;
+    double max = -BOGUS_RANGE;
     for (int i = 0; i < 3; ++i) {
-        const float v = std::fabs(p.normal[i]);
+        const double v = std::fabs(p.normal[i]);
         if (v > max) {
             axis = i;
             max = v;
@@ -79,20 +87,53 @@ int basePolyPoints(const plane& p, windingPointBuffer& out) {
         return 0;
     }
 
-    vec3 up = axis == 2 ? vec3{1, 0, 0} : vec3{0, 0, 1};
-    const float v = dot(up, p.normal);
-    up = multiplyAdd(up, -v, p.normal);
-    up = normalise(up);
+    const dvec3& n = p.normal;
+    if (max == 1) {
+        // Along an axis (most faces of a map) the corners of the square below are whole numbers
+        // beside the plane's distance: the same corners, without the arithmetic. `up` is x for
+        // the z axis and z otherwise; right = up x normal lies along the remaining axis.
+        const float s = static_cast<float>(n[axis]);
+        const int upAxis = axis == 2 ? 0 : 2;
+        const int rightAxis = 3 - axis - upAxis;
+        const float right = axis == 0 ? s : -s;
+        const float h = BASE_SQUARE_HALF_SIZE;
+        const float across = static_cast<float>(n[axis] * p.distance);
+        auto corner = [&](std::size_t i, float r, float u) {
+            vec3 c{0, 0, 0};
+            c[axis] = across;
+            c[upAxis] = u * h;
+            c[rightAxis] = r * right * h;
+            out[i] = {c, 0, 0};
+        };
+        corner(0, -1, 1);
+        corner(1, 1, 1);
+        corner(2, 1, -1);
+        corner(3, -1, -1);
+        return 4;
+    }
 
-    const vec3 origin = scale(p.normal, p.distance);
-    vec3 right = cross(up, p.normal);
-    up = scale(up, BASE_SQUARE_HALF_SIZE);
-    right = scale(right, BASE_SQUARE_HALF_SIZE);
-
-    out[0] = {add(subtract(origin, right), up), 0, 0};
-    out[1] = {add(add(origin, right), up), 0, 0};
-    out[2] = {subtract(add(origin, right), up), 0, 0};
-    out[3] = {subtract(subtract(origin, right), up), 0, 0};
+    // Worked out in double and stored in float: the corners are where the clipping starts, and the
+    // plane they lie on is the face's exact one.
+    dvec3 up = axis == 2 ? dvec3{1, 0, 0} : dvec3{0, 0, 1};
+    const double v = dot(up, n);
+    for (int k = 0; k < 3; ++k)
+        up[k] -= v * n[k];
+    // Along the axes (most faces of a map) `up` is a unit vector already.
+    const double size = BASE_SQUARE_HALF_SIZE / (v == 0 ? 1.0 : length(up));
+    for (double& c : up)
+        c *= size;
+    const dvec3 right = cross(up, n);
+    const dvec3 origin{n[0] * p.distance, n[1] * p.distance, n[2] * p.distance};
+    auto corner = [&](std::size_t i, double r, double u) {
+        for (int k = 0; k < 3; ++k)
+            out[i].p[k] = static_cast<float>(origin[k] + r * right[k] + u * up[k]);
+        out[i].s = 0;
+        out[i].t = 0;
+    };
+    corner(0, -1, 1);
+    corner(1, 1, 1);
+    corner(2, 1, -1);
+    corner(3, -1, -1);
     return 4;
 }
 
@@ -106,19 +147,20 @@ std::unique_ptr<winding> BasePolyForPlane(const plane& p) {
     return w;
 }
 
-clipResult clipWindingPoints(const windingPoint* in, int count, const plane& split,
+clipResult clipWindingPoints(const windingPoint* in, int count, const plane& exact,
                              windingPointBuffer& out, int& outCount) {
     outCount = 0;
     if (!CINDRAL_ASSERT(count <= MAX_POINTS_ON_WINDING))
         count = MAX_POINTS_ON_WINDING;
 
+    const clipPlane cut{toFloat(exact.normal), static_cast<float>(exact.distance), exact};
     // The first point's distance is repeated after the last, for the closing edge.
     float dists[MAX_POINTS_ON_WINDING + 1];
     side sides[MAX_POINTS_ON_WINDING + 1];
     int fronts = 0;
     int backs = 0;
     for (int i = 0; i < count; ++i) {
-        dists[i] = planeDistance(in[i].p, split);
+        dists[i] = planeDistance(in[i].p, cut);
         sides[i] = classify(dists[i]);
         fronts += sides[i] == side::front;
         backs += sides[i] == side::back;
@@ -162,7 +204,7 @@ clipResult clipWindingPoints(const windingPoint* in, int count, const plane& spl
         if (sj == side::on || sj == si)
             continue;
         const int j = i + 1 == count ? 0 : i + 1;
-        emit(splitPoint(in[i], in[j], dists[i], dists[i + 1], split));
+        emit(splitPoint(in[i], in[j], dists[i], dists[i + 1], cut));
     }
     return clipResult::clipped;
 }

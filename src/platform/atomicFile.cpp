@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -20,7 +21,28 @@ fileLayer& posixFileLayer() {
 
 namespace {
 constexpr std::size_t FLUSH_SIZE = 1 << 20;
+// Links followed before a chain counts as a loop (the kernel's own limit).
+constexpr int MAX_LINKS = 40;
+
+// The file a save replaces: `path` itself, or, when it is a symbolic link, the file its chain of
+// links ends at (which need not exist yet). Renaming over the link would put a regular file in its
+// place and leave the real file unchanged. Empty, with errno, for a chain that loops.
+std::string fileBehindLinks(const std::string& path) {
+    namespace fs = std::filesystem;
+    fs::path current = path;
+    for (int hops = 0; hops < MAX_LINKS; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(current, ec)))
+            return current.string();
+        const fs::path to = fs::read_symlink(current, ec);
+        if (ec || to.empty())
+            return current.string();
+        current = to.is_absolute() ? to : current.parent_path() / to;
+    }
+    errno = ELOOP;
+    return {};
 }
+} // namespace
 
 atomicFile::atomicFile(std::string target, fileLayer& layer)
     : targetName(std::move(target)), layer(layer) {}
@@ -39,9 +61,13 @@ bool atomicFile::fail(const char* what) {
 }
 
 bool atomicFile::open() {
-    const std::size_t slash = targetName.find_last_of('/');
-    const std::string dir = slash == std::string::npos ? std::string() : targetName.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? targetName : targetName.substr(slash + 1);
+    writeName = fileBehindLinks(targetName);
+    if (writeName.empty())
+        return fail("Cannot create a file beside");
+    const std::size_t slash = writeName.find_last_of('/');
+    const std::string dir =
+        slash == std::string::npos ? std::string() : writeName.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? writeName : writeName.substr(slash + 1);
     std::string pattern = dir + "." + base + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
@@ -52,7 +78,7 @@ bool atomicFile::open() {
     // The saved file keeps the permissions of the one it replaces.
     struct stat st {};
     mode_t mode = 0666;
-    if (::stat(targetName.c_str(), &st) == 0) {
+    if (::stat(writeName.c_str(), &st) == 0) {
         mode = st.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
@@ -99,7 +125,7 @@ bool atomicFile::commit() {
     fd = -1;
     if (layer.close(closing) != 0)
         return fail("Cannot write");
-    if (layer.rename(tempName.c_str(), targetName.c_str()) != 0)
+    if (layer.rename(tempName.c_str(), writeName.c_str()) != 0)
         return fail("Cannot replace");
     committed = true;
     return true;

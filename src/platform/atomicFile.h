@@ -1,7 +1,8 @@
 #pragma once
 // Saving without ever destroying the old file: everything is written to a temporary file in the
 // target's folder, every write and the close are checked, and only then is the temporary file
-// renamed over the target. A failure at any point leaves the target as it was.
+// renamed over the target. A failure at any point leaves the target as it was. A target that is a
+// symbolic link is saved through it: the file the link leads to is replaced, the link stays.
 
 #include <cstddef>
 #include <string>
@@ -45,6 +46,7 @@ class atomicFile {
     bool fail(const char* what);
 
     std::string targetName;
+    std::string writeName; // the target with its symbolic links followed
     std::string tempName;
     fileLayer& layer;
     int fd = -1;

@@ -14,19 +14,6 @@ constexpr std::array<bool, 256> makeDelimiters() {
     return table;
 }
 constexpr std::array<bool, 256> delimiters = makeDelimiters();
-
-// Character classes as tables: the tokenizer tests every byte of a map, and one load per byte
-// is cheaper than a chain of comparisons.
-constexpr std::array<bool, 256> makeSet(std::string_view set) {
-    std::array<bool, 256> table{};
-    for (unsigned char c : set)
-        table[c] = true;
-    return table;
-}
-constexpr std::array<bool, 256> blanks = makeSet(std::string_view("\0 \t\r\n", 5));
-constexpr std::array<bool, 256> wordEnds = makeSet(" \t\r\n");
-
-bool isBlank(char c) { return blanks[static_cast<unsigned char>(c)]; }
 } // namespace
 
 bool fileBuffer::isTokenDelimiter(char c) { return delimiters[static_cast<unsigned char>(c)]; }
@@ -68,19 +55,6 @@ bool fileBuffer::unget() {
     return true;
 }
 
-// The scanning loops work on locals: the compiler then keeps the position and the end in
-// registers instead of reloading the members after every byte.
-std::size_t fileBuffer::skipWhitespace() {
-    const std::size_t start = pos;
-    const char* const text = data.data();
-    const std::size_t size = data.size();
-    std::size_t at = start;
-    while (at < size && isBlank(text[at]))
-        ++at;
-    pos = at;
-    return at - start;
-}
-
 std::string_view fileBuffer::readToken(std::size_t max) {
     skipWhitespace();
     const std::size_t start = pos;
@@ -88,20 +62,6 @@ std::string_view fileBuffer::readToken(std::size_t max) {
     const std::size_t end = start + std::min(max, data.size() - start);
     std::size_t at = start;
     while (at < end && !isTokenDelimiter(text[at]))
-        ++at;
-    if (at == start && at < data.size())
-        ++at;
-    pos = at;
-    return std::string_view(text + start, at - start);
-}
-
-std::string_view fileBuffer::readWord(std::size_t max) {
-    skipWhitespace();
-    const std::size_t start = pos;
-    const char* const text = data.data();
-    const std::size_t end = start + std::min(max, data.size() - start);
-    std::size_t at = start;
-    while (at < end && !wordEnds[static_cast<unsigned char>(text[at])])
         ++at;
     if (at == start && at < data.size())
         ++at;

@@ -5,10 +5,24 @@
 // allocates nothing per token. Every access is checked against the size: reading past the end
 // gives end of file, never a stray byte.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+namespace fileBufferDetail {
+// Character classes as tables: the tokenizer tests every byte of a map, and one load per byte
+// is cheaper than a chain of comparisons.
+constexpr std::array<bool, 256> makeSet(std::string_view set) {
+    std::array<bool, 256> table{};
+    for (unsigned char c : set)
+        table[c] = true;
+    return table;
+}
+inline constexpr std::array<bool, 256> blanks = makeSet(std::string_view("\0 \t\r\n", 5));
+inline constexpr std::array<bool, 256> wordEnds = makeSet(" \t\r\n");
+} // namespace fileBufferDetail
 
 class fileBuffer {
   public:
@@ -38,13 +52,36 @@ class fileBuffer {
     bool unget();
 
     // Consumes NUL, space, tab, CR and LF; returns the count.
-    std::size_t skipWhitespace();
+    // Defined here, with readWord: a map is read a word at a time, and inlined into the face
+    // reader they cost no call per word.
+    std::size_t skipWhitespace() {
+        const std::size_t start = pos;
+        const char* const text = data.data();
+        const std::size_t size = data.size();
+        std::size_t at = start;
+        while (at < size && fileBufferDetail::blanks[static_cast<unsigned char>(text[at])])
+            ++at;
+        pos = at;
+        return at - start;
+    }
     // Skips whitespace, then reads up to a delimiter, at most `max` characters; when no character
     // was read, the delimiter itself is the token.
     std::string_view readToken(std::size_t max);
     // Skips whitespace, then reads up to a space, tab, CR or LF, at most `max` characters; when
     // none was read, one character.
-    std::string_view readWord(std::size_t max);
+    std::string_view readWord(std::size_t max) {
+        skipWhitespace();
+        const std::size_t start = pos;
+        const char* const text = data.data();
+        const std::size_t end = start + (max < data.size() - start ? max : data.size() - start);
+        std::size_t at = start;
+        while (at < end && !fileBufferDetail::wordEnds[static_cast<unsigned char>(text[at])])
+            ++at;
+        if (at == start && at < data.size())
+            ++at;
+        pos = at;
+        return std::string_view(text + start, at - start);
+    }
     // Reads until `c`, `max` characters or end of file; `c` is consumed. When `keepStop` is false
     // the stopping character is pushed back. The result never includes `c`.
     std::string_view readUntil(char c, std::size_t max, bool keepStop);

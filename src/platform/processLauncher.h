@@ -18,6 +18,9 @@ struct processRequest {
     // A tool may leave helpers behind in its group; they are ended when it ends. The game is
     // left alone: a wrapper script may hand over to the real game and exit.
     bool endGroupWithLeader = false;
+    // Standard output and error go to a pipe the caller reads with runningProcess::readOutput
+    // (the compile's output window); otherwise they are the caller's own.
+    bool captureOutput = false;
 };
 
 // How a process ended.
@@ -42,6 +45,10 @@ class runningProcess {
     // Leaves the process running on its own (the game after its window is closed); nobody
     // polls it any more and its end is still collected.
     virtual void release() = 0;
+    // What the process has written to its captured output since the last call, without waiting;
+    // empty when nothing new has come (or nothing is captured). What is still in the pipe when
+    // the process ends can be read until the handle goes.
+    virtual std::string readOutput() { return {}; }
 };
 
 class processLauncher {

@@ -74,6 +74,8 @@ class texture {
     // renderWidth x renderHeight x 3 bytes (red, green, blue), built once from the pixels and
     // `colours`; freed with the pixels.
     pixelBuffer rgbData(const palette& colours = gamePalette());
+    // Whether the RGB copy has been built (and is held while the pixels are).
+    bool hasRgbData() const { return rgb != nullptr; }
 
     // Reads level 0 from `file` (when width x height <= maxPixels) and stretches it to the render
     // size by nearest sampling. A texture too large, or whose lump cannot be read, gets the

@@ -26,3 +26,7 @@ bool isPlaceholderIn(const wadList& wads, const texture* t) {
             return true;
     return false;
 }
+
+bool isUnknownTexture(const wadList& wads, const texture* t) {
+    return !t || t == unresolvedTexture() || isPlaceholderIn(wads, t);
+}

@@ -31,9 +31,12 @@ texture* resolveTexture(const wadList& wads, std::string_view name);
 // True when `t` is the placeholder of any archive of `wads`.
 bool isPlaceholderIn(const wadList& wads, const texture* t);
 
+// True when `t` is no texture of any archive of `wads`: an archive's placeholder, or the shared
+// unresolved texture (a map with "wad" "", or read without archives), or none at all.
+bool isUnknownTexture(const wadList& wads, const texture* t);
+
 // An archive that knows no texture, for programs and tests that read maps without archives.
-// Its placeholder is the shared unresolved texture, which no archive claims, so the map check
-// does not call every face's texture unknown when no archive was asked for.
+// Every name gives the shared unresolved texture, which the map check reports as unknown.
 class placeholderArchive : public textureArchive {
   public:
     explicit placeholderArchive(std::string name) : name(std::move(name)) {}

@@ -25,7 +25,7 @@ int runCheck(const toolArgs& args, std::ostream& out, std::ostream& err) {
     // The check itself can raise the geometry's error boxes; they are problems too.
     const std::size_t before = prompts.messages.size();
     for (const errorDef* e : errors)
-        out << formatErrorLine(*e) << "\n";
+        out << printable(formatErrorLine(*e)) << "\n";
     for (std::size_t i = before; i < prompts.messages.size(); ++i)
         out << prompts.messages[i].text << "\n";
     return (prompts.messages.empty() && errors.empty()) ? 0 : 1;

@@ -101,7 +101,7 @@ int runCompile(const toolArgs& args, std::ostream& out, std::ostream& err) {
     launchSettings.outputToErrorStream = true;
     posixProcessLauncher launcher(launchSettings);
     compileEvents events;
-    events.line = [&](const std::string& line) { out << line << "\n" << std::flush; };
+    events.line = [&](const std::string& line) { out << printable(line) << "\n" << std::flush; };
     events.beep = [] {};
     compileRunner runner(std::move(request), launcher, steadyCompileClock(), std::move(events));
     bool stopped = false;

@@ -46,26 +46,26 @@ int runInfo(const toolArgs& args, std::ostream& out, std::ostream& err) {
         return 1;
     mapCounts c;
     count(*document, true, c);
-    out << "file: " << document->getFileName() << "\n";
+    out << "file: " << printable(document->getFileName()) << "\n";
     out << "entities: " << c.entities << "\n";
     out << "brushes: " << c.brushes << "\n";
     out << "faces: " << c.faces << "\n";
     out << "layers: " << c.layers << "\n";
     out << "classes: " << document->getClassList()->count() << "\n";
     const std::string* message = document->getKey("message");
-    out << "message: " << (message ? *message : std::string()) << "\n";
+    out << "message: " << printable(message ? *message : std::string()) << "\n";
     out << "unknown textures: " << countUnknownTextures(*document) << "\n";
     if (a.has("--density"))
         for (const std::string& line : densityReportLines(analyseDensity(*document)))
             out << line << "\n";
     if (a.has("--memory")) {
-        const wadList& wads = document->getWads();
-        const memoryReport memory = analyseMemory(
-            {document.get()}, std::vector<const textureArchive*>(wads.begin(), wads.end()));
+        // Every archive open in the program, each with what its cache holds, as the editor's
+        // report lists them.
+        const memoryReport memory = analyseMemory({document.get()}, resources.openArchives());
         for (const std::string& line : memory.mapLines())
-            out << "memory: " << line << "\n";
+            out << "memory: " << printable(line) << "\n";
         for (const std::string& line : memory.archiveLines())
-            out << "memory: " << line << "\n";
+            out << "memory: " << printable(line) << "\n";
         out << "memory: Total " << memory.totalText() << " bytes\n";
     }
     return 0;

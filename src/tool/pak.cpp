@@ -38,19 +38,19 @@ int list(const parsedArgs& a, std::ostream& out, std::ostream& err) {
         return 1;
     }
     for (const std::string& name : dir.duplicateNames())
-        err << "warning: the pak file holds " << name
+        err << "warning: the pak file holds " << printable(name)
             << " more than once; the game reads the first one\n";
     if (a.has("--all")) {
         for (const pakEntry& e : dir.entries)
-            out << e.position << ' ' << e.length << ' ' << e.name << "\n";
+            out << e.position << ' ' << e.length << ' ' << printable(e.name) << "\n";
         return 0;
     }
     const pakFolderListing listing =
         listPakFolder(dir, archiveFolder(a.positional.size() == 3 ? a.positional[2] : ""));
     for (const std::string& folder : listing.folders)
-        out << folder << "/\n";
+        out << printable(folder) << "/\n";
     for (const std::string& file : listing.files)
-        out << file << "\n";
+        out << printable(file) << "\n";
     return 0;
 }
 
@@ -61,7 +61,7 @@ int extract(const parsedArgs& a, std::ostream& err) {
     for (std::size_t i = 2; i < a.positional.size(); ++i)
         if (const pakResult r = extractFromPak(a.positional[1], folder + a.positional[i], target);
             !r.ok()) {
-            err << "Cannot continue: " << pakMessage(r) << "\n";
+            err << "Cannot continue: " << printable(pakMessage(r)) << "\n";
             status = 1;
         }
     return status;

@@ -6,6 +6,7 @@
 #include "tool/toolCommon.h"
 
 #include <charconv>
+#include <limits>
 #include <ostream>
 #include <type_traits>
 
@@ -19,6 +20,7 @@ struct valueInfo {
     std::string name; // as the editor spells it
     valueKind kind = valueKind::none;
     std::size_t buffer = 0;
+    uint32_t max = 0; // the largest number a dword field holds
 };
 
 valueInfo findValue(std::string_view name) {
@@ -35,8 +37,10 @@ valueInfo findValue(std::string_view name) {
             info.buffer = GAMMA_READ_BUFFER;
         } else if constexpr (std::is_same_v<fieldType, std::string>)
             info.kind = valueKind::text;
-        else
+        else {
             info.kind = valueKind::dword;
+            info.max = std::numeric_limits<fieldType>::max();
+        }
     });
     return info;
 }
@@ -78,10 +82,11 @@ bool setValue(settingsKey& key, const std::string& assignment, std::ostream& err
         key.writeString(info.name, value);
         return true;
     case valueKind::dword: {
+        // The field keeps only the low bits of a larger number (300 became 44): refused.
         uint32_t n = 0;
-        if (!parseDword(value, n)) {
-            err << "cindral-tool settings: \"" << info.name
-                << "\" needs a whole number from 0 to 4294967295, not \"" << value << "\"\n";
+        if (!parseDword(value, n) || n > info.max) {
+            err << "cindral-tool settings: \"" << info.name << "\" needs a whole number from 0 to "
+                << info.max << ", not \"" << value << "\"\n";
             return false;
         }
         key.writeDword(info.name, n);

@@ -23,6 +23,10 @@ void collectingPrompts::print(std::ostream& to) const {
         to << m.caption << ": " << m.text << "\n";
 }
 
+std::string printable(std::string_view text) {
+    return consolePrompts::printable(text);
+}
+
 bool parsedArgs::has(std::string_view sw) const {
     return std::find(switches.begin(), switches.end(), sw) != switches.end();
 }

@@ -43,6 +43,10 @@ struct parsedArgs {
     std::optional<std::string> value(std::string_view name) const;
 };
 
+// A name or text for one line of output: control characters escaped as "\xHH", so that a
+// line-based reader of the output is never split by a name from a file.
+std::string printable(std::string_view text);
+
 // `valued`: the options that take a value.
 parsedArgs parseArgs(const toolArgs& args, const std::vector<std::string>& valued,
                      const std::vector<std::string>& switches);

@@ -63,7 +63,7 @@ bool validName(const std::string& name) {
 void list(const wadFile& archive, std::ostream& out) {
     for (std::size_t i = 0; i < archive.directory().size(); ++i) {
         const wadEntry& e = archive.directory()[i];
-        out << e.nameText() << ' ' << typeText(e.type);
+        out << printable(e.nameText()) << ' ' << typeText(e.type);
         if (const texture* t = archive.textureOfEntry(i)) {
             out << ' ' << t->width << 'x' << t->height;
             if (!t->lumpReadable)
@@ -137,13 +137,13 @@ int runWad(const toolArgs& args, std::ostream& out, std::ostream& err) {
         const texture* t = archive.insertTexture(std::move(added));
         if (!t)
             return finish(1);
-        out << "inserted " << t->name << ' ' << t->width << 'x' << t->height << "\n";
+        out << "inserted " << printable(t->name) << ' ' << t->width << 'x' << t->height << "\n";
         return finish(0);
     }
 
     const std::string& name = p[2];
     if (!archive.hasTexture(name)) {
-        err << "cindral-tool: " << path << " holds no texture " << name << "\n";
+        err << "cindral-tool: " << path << " holds no texture " << printable(name) << "\n";
         return finish(1);
     }
     texture* t = archive.findTexture(name);
@@ -161,7 +161,7 @@ int runWad(const toolArgs& args, std::ostream& out, std::ostream& err) {
         const std::string removed = t->name;
         if (!archive.removeTexture(t))
             return finish(1);
-        out << "removed " << removed << "\n";
+        out << "removed " << printable(removed) << "\n";
         return finish(0);
     }
     // rename
@@ -177,7 +177,7 @@ int runWad(const toolArgs& args, std::ostream& out, std::ostream& err) {
     const std::string oldName = t->name;
     if (!archive.renameTexture(t, newName))
         return finish(1);
-    out << "renamed " << oldName << " to " << newName << "\n";
+    out << "renamed " << printable(oldName) << " to " << printable(newName) << "\n";
     return finish(0);
 }
 
@@ -185,7 +185,7 @@ namespace {
 std::size_t unknownTexturesIn(const entity& e, const wadList& wads) {
     std::size_t n = 0;
     for (const auto& f : e.getBrush().getFaces())
-        if (f && (f->tex == unresolvedTexture() || isPlaceholderIn(wads, f->tex)))
+        if (f && isUnknownTexture(wads, f->tex))
             ++n;
     for (const entity* child : e.getEntityList())
         n += unknownTexturesIn(*child, wads);

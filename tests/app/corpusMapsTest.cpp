@@ -3,6 +3,7 @@
 #include "app/resources.h"
 #include "document/entityClass.h"
 #include "document/mapEntity.h"
+#include "edit/mapCheck.h"
 #include "support/fakePrompts.h"
 #include "support/mapFixtures.h"
 
@@ -76,8 +77,33 @@ std::size_t countGameEntities(const entity& e) {
     return n;
 }
 
-TEST(corpusMaps, everyClassicMapOpensWithItsBlocks) {
-    const auto maps = mapsIn(corpus / "maps");
+// Brushes that came out of building with fewer than four faces that have a polygon: a solid
+// needs four, so such a brush lost planes on the way in (as brushes with decimal points did
+// when their coordinates were cut to integers).
+std::size_t countCollapsedBrushes(const entity& e) {
+    std::size_t n = 0;
+    if (e.getNumFaces() > 0) {
+        int withPolygon = 0;
+        for (const auto& f : e.getBrush().getFaces())
+            withPolygon += f->w && f->w->numpoints() >= 3 ? 1 : 0;
+        n += withPolygon < 4 ? 1 : 0;
+    }
+    for (const entity* child : e.getEntityList())
+        n += countCollapsedBrushes(*child);
+    return n;
+}
+
+bool isLaterGamesMap(const fs::path& path) {
+    const std::string name = path.filename().string();
+    return name.starts_with("spirit2") || name.starts_with("spirit3");
+}
+
+// The classic maps and the Valve 220 ones.
+TEST(corpusMaps, everyQuakeMapOpensWithAllItsBlocksAndBrushes) {
+    auto maps = mapsIn(corpus / "maps");
+    for (const fs::path& path : mapsIn(corpus / "maps-other-formats"))
+        if (!isLaterGamesMap(path))
+            maps.push_back(path);
     if (maps.empty())
         GTEST_SKIP() << "no corpus at " << corpus;
     for (const fs::path& path : maps) {
@@ -95,12 +121,26 @@ TEST(corpusMaps, everyClassicMapOpensWithItsBlocks) {
         const blockCount expected = countBlocks(path);
         EXPECT_EQ(countGameEntities(*document), expected.entities - 1); // the worldspawn is the document
         EXPECT_EQ(countBrushEntities(*document), expected.brushes);
+        EXPECT_EQ(document->countBrushes(), expected.brushes); // every one with faces
+        EXPECT_EQ(countCollapsedBrushes(*document), 0u);
+        // The map check judges faces by the planes they are built from and written with: a real
+        // map's sound faces are neither off their planes nor without normal (e3m6 once gave 28).
+        linkedList<errorDef> errors;
+        checkEntity(*document, errors, document->getWads(), NORMAL_CHECK_TOLERANCE);
+        for (const errorDef* e : errors)
+            if (e->kind < errorKind::faces16 || e->kind == errorKind::noNormal)
+                ADD_FAILURE() << formatErrorLine(*e);
         EXPECT_EQ(document->getEntityList().count(), 1u); // everything in the "import" layer
     }
 }
 
-TEST(corpusMaps, otherFormatsAreParseProblemsNotCrashes) {
-    const auto maps = mapsIn(corpus / "maps-other-formats");
+// Quake 2 and Quake 3 maps are refused with one message, not read in part with a message per
+// face.
+TEST(corpusMaps, mapsOfLaterGamesAreRefusedWithOneMessage) {
+    std::vector<fs::path> maps;
+    for (const fs::path& path : mapsIn(corpus / "maps-other-formats"))
+        if (isLaterGamesMap(path))
+            maps.push_back(path);
     if (maps.empty())
         GTEST_SKIP() << "no corpus at " << corpus;
     for (const fs::path& path : maps) {
@@ -108,10 +148,11 @@ TEST(corpusMaps, otherFormatsAreParseProblemsNotCrashes) {
         fakePrompts prompts;
         applicationResources resources;
         resources.useEmptyDefaults();
-        const auto document = openMapFile(path.string(), 0, resources);
-        ASSERT_NE(document, nullptr);
-        EXPECT_EQ(prompts.countCaption("ASSERTION FAILURE"), 0u);
-        EXPECT_GE(prompts.countCaption("Parsing Error"), 1u);
+        EXPECT_EQ(openMapFile(path.string(), 0, resources), nullptr);
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_NE(prompts.messages[0].text.find("uses a face format Cindral does not read: line"),
+                  std::string::npos)
+            << prompts.messages[0].text;
     }
 }
 

@@ -118,7 +118,7 @@ class mapSaveFixture : public ::testing::Test {
         auto e = std::make_unique<entity>();
         brush& b = e->getBrush();
         const auto f = [](int x, int y, int z) {
-            return vec3{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+            return dvec3{static_cast<double>(x), static_cast<double>(y), static_cast<double>(z)};
         };
         b.addFace(f(x0, 0, 0), f(x0, 1, 0), f(x0, 0, 1));
         b.addFace(f(x1, 0, 0), f(x1, 0, 1), f(x1, 1, 0));
@@ -225,6 +225,7 @@ TEST_F(mapSaveFixture, brokenBrushesAskBeforeSavingAndNoWritesNothing) {
         auto doc = newMap();
         entity* brushEntity = doc->getCurrentLayer()->getEntityList().first();
         c.breakTop(*brushEntity->getBrush().faceAt(5)->w);
+        rebuildFaces(brushEntity->getBrush()); // as an edit that moves points does
         const std::string name = dir + "/broken.map";
         std::ofstream(name) << "old";
 

@@ -81,7 +81,7 @@ TEST_F(settingsToolTest, setChangesValuesThroughTheSameValidationAndSaves) {
 
     const toolRun r =
         run({"settings", "--set", "Undo Levels=0", "--set", "gamma blue=abc", "--set",
-             "Compile Threds=300", "--set", "Quake directory=/opt/quake", "--set", "Key131=0x24"});
+             "Compile Threds=255", "--set", "Quake directory=/opt/quake", "--set", "Key131=0x24"});
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string saved = readAll(root + "/cindral/registry.reg");
     for (const char* line :
@@ -102,6 +102,10 @@ TEST_F(settingsToolTest, setRefusesWhatTheEditorWouldIgnoreAndSavesNothing) {
         {"settings", "--file", "F", "--set", "Undo Levels=-1"},
         {"settings", "--file", "F", "--set", "Undo Levels=4294967296"},
         {"settings", "--file", "F", "--set", "Undo Levels=12 "},
+        // Beyond what the field holds: it would keep the low bits (300 became 44).
+        {"settings", "--file", "F", "--set", "Key00=300"},
+        {"settings", "--file", "F", "--set", "Compile Threds=256"},
+        {"settings", "--file", "F", "--set", "QBSP flags=65536"},
         {"settings", "--file", "F", "--set", "Version String=2"},
         {"settings", "--file", "F", "--set", "Undo Levels"},
         {"settings", "--file", "F", "--set", "Undo Levels=5", "--set", "Nope=1"},
@@ -117,10 +121,26 @@ TEST_F(settingsToolTest, setRefusesWhatTheEditorWouldIgnoreAndSavesNothing) {
         EXPECT_FALSE(r.err.empty());
         EXPECT_EQ(readAll(file), "") << args.back(); // nothing written
     }
+    const toolRun range = run({"settings", "--file", file, "--set", "Key00=300"});
+    EXPECT_NE(range.err.find("\"Key00\" needs a whole number from 0 to 255, not \"300\""),
+              std::string::npos)
+        << range.err;
     const toolRun ok =
         run({"settings", "--file", file, "--set", "Default WAD=" + std::string(99, 'w')});
     EXPECT_EQ(ok.status, 0) << ok.err;
     EXPECT_NE(readAll(file).find(std::string(99, 'w')), std::string::npos);
+}
+
+// A settings file kept elsewhere and linked in (as dotfiles often are) is saved through its link.
+TEST_F(settingsToolTest, aLinkedSettingsFileIsSavedThroughItsLink) {
+    const std::string real = root + "/dotfiles.reg";
+    std::ofstream(real) << "REGEDIT4\n";
+    ASSERT_EQ(::symlink(real.c_str(), file.c_str()), 0);
+    const toolRun r = run({"settings", "--file", file, "--set", "Undo Levels=12"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(readAll(real).find("\"Undo Levels\"=dword:0000000c"), std::string::npos);
+    char to[512] = {};
+    EXPECT_GT(::readlink(file.c_str(), to, sizeof to - 1), 0) << "the link stays a link";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/resources.h"
 #include "document/entityClass.h"
 #include "document/mapEntity.h"
+#include "document/mapWriter.h"
 #include "support/fakePrompts.h"
 #include "support/recordingProgress.h"
 
@@ -138,6 +139,39 @@ TEST_F(resourcesFixture, openingAMapAddsItsFolderAndClassesItsEntities) {
     ASSERT_EQ(prompts.countCaption("File Error - cannot continue"), 1u);
     EXPECT_EQ(prompts.messages.back().text, "Can't find requested map: " + dir + "/none.map");
     EXPECT_EQ(prompts.messages.back().icon, promptIcon::stop);
+}
+
+// A map whose archives are not on this machine is saved with its own archive list as read (dm1's
+// "gfx/medieval.wad" once became the default archive's name); once the user changes the list,
+// the list is what is written.
+TEST_F(resourcesFixture, aMapKeepsTheArchivesItNamesUntilTheUserChangesThem) {
+    fakePrompts prompts;
+    touch("base.wad", std::string("WAD2\0\0\0\0\x0c\0\0\0", 12));
+    const std::string path = touch(
+        "m.map",
+        "{\n\"classname\" \"worldspawn\"\n\"wad\" \"gfx/medieval.wad;c:\\q\\other.wad\"\n}\n");
+    applicationResources resources;
+    resources.useEmptyDefaults();
+    const auto doc = openMapFile(path, 0, resources);
+    ASSERT_NE(doc, nullptr);
+    const auto wadLine = [&](bool mapFormat, bool onlyOne) {
+        mapWriteSettings settings;
+        settings.exportOnlyOneWad = onlyOne;
+        std::string text, error;
+        EXPECT_TRUE(mapFormat ? writeMap(*doc, settings, 0, text, error)
+                              : writeXmp(*doc, settings, text, error))
+            << error;
+        const std::size_t at = text.find("\"wad\"");
+        return text.substr(at, text.find('\n', at) - at);
+    };
+    EXPECT_EQ(wadLine(true, false), "\"wad\" \"gfx/medieval.wad;c:\\q\\other.wad\"");
+    EXPECT_EQ(wadLine(true, true), "\"wad\" \"gfx/medieval.wad\"");
+    EXPECT_EQ(wadLine(false, false), "\"wad\" \"gfx/medieval.wad;c:\\q\\other.wad\"");
+
+    resources.getSearchPath().addSearchDirectory(dir + "/");
+    doc->addWad(resources.loadWadFile("base.wad", false));
+    EXPECT_EQ(wadLine(false, false),
+              "\"wad\" \"" + resources.defaultWadFile()->fileName() + ";base.wad\"");
 }
 
 } // namespace

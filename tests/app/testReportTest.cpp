@@ -40,9 +40,17 @@ TEST(testReport, theReportNamesEveryFieldATestAimsBy) {
     item.checkable = true;
     s.menus.push_back({"&View", {1, 2, 3, 4}, {item}});
     s.messages.push_back({"Close Map?", "Are you sure you want to close this map?", "yesNo", ""});
-    reportChild layers{"Layers", "layerWindow", "Unnamed", {0, 0, 400, 200}, {}, {}};
-    layers.lines.push_back({"layer1", 0, {5, 21, 388, 18}, 0, false, true});
-    s.children.push_back(layers);
+    reportControl list;
+    list.name = "list";
+    list.isList = true;
+    list.items = {{"Qbsp started", {5, 6, 7, 8}, true}};
+    s.windows.push_back({"Compiling Overview - Unnamed", "CDLQBSPerClass", "", {}, false, {list}});
+    // A tool window's tree: rows with their level and whether they are open.
+    reportControl tree;
+    tree.name = "tree";
+    tree.isList = true;
+    tree.items = {{"layer: Named: layer1 numfaces: 0  ", {5, 21, 388, 18}, false, 1, true}};
+    s.children.push_back({"Entity Tree", "entityTreeWindow", "Unnamed", {}, {tree}});
     const std::string json = reportJson(s, 7);
     for (const char* part :
          {"\"serial\":7,\"ready\":true,\"activeWindow\":\"Cindral\"",
@@ -52,10 +60,13 @@ TEST(testReport, theReportNamesEveryFieldATestAimsBy) {
           "\"scaleU\":0.5,\"scaleV\":-0.5,\"gridU\":64,\"gridV\":64",
           "\"menus\":[{\"title\":\"&View\",\"x\":1,\"y\":2,\"width\":3,\"height\":4,\"items\":[{"
           "\"text\":\"&Draw entity classnames\",\"id\":51727,",
-          "\"lines\":[{\"text\":\"layer1\",\"id\":0,\"x\":5,\"y\":21,\"width\":388,"
-          "\"height\":18,\"depth\":0,\"expanded\":false,\"current\":true}]",
+          "\"name\":\"tree\",\"items\":[{\"text\":\"layer: Named: layer1 numfaces: 0  \",\"x\":5,"
+          "\"y\":21,\"width\":388,\"height\":18,\"selected\":false,\"depth\":1,"
+          "\"expanded\":true}]",
           "\"messages\":[{\"caption\":\"Close Map?\",\"text\":\"Are you sure you want to close "
-          "this map?\",\"buttons\":\"yesNo\",\"answer\":\"\"}]"})
+          "this map?\",\"buttons\":\"yesNo\",\"answer\":\"\"}]",
+          "\"submenu\":false,\"name\":\"list\",\"items\":[{\"text\":\"Qbsp started\",\"x\":5,"
+          "\"y\":6,\"width\":7,\"height\":8,\"selected\":true}]"})
         EXPECT_NE(json.find(part), std::string::npos) << part << "\nin " << json;
 }
 

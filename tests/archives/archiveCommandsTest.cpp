@@ -76,6 +76,22 @@ TEST_F(archiveCommands, pakMadeByTheToolReadsBackWithAnIndependentReader) {
     EXPECT_EQ(run({"pak", "frobnicate", pak}), 2);
 }
 
+// A name holding control characters is printed with them escaped: one entry, one line, however
+// the archive's maker spelt it.
+TEST_F(archiveCommands, namesWithControlCharactersAreListedEscaped) {
+    const std::string pak = dir / "odd.pak";
+    writeFile(pak, makePak({{"maps/two\nlines.bsp", "a"},
+                            {"tab\tname\x7f.txt", "b"},
+                            {"dir\rname/x.txt", "c"}}));
+    ASSERT_EQ(run({"pak", "list", pak, "--all"}), 0) << err.str();
+    EXPECT_EQ(out.str(), "12 1 maps/two\\x0alines.bsp\n13 1 tab\\x09name\\x7f.txt\n"
+                         "14 1 dir\\x0dname/x.txt\n");
+    ASSERT_EQ(run({"pak", "list", pak}), 0) << err.str();
+    EXPECT_EQ(out.str(), "maps/\ndir\\x0dname/\ntab\\x09name\\x7f.txt\n");
+    ASSERT_EQ(run({"pak", "list", pak, "maps"}), 0) << err.str();
+    EXPECT_EQ(out.str(), "../\ntwo\\x0alines.bsp\n");
+}
+
 TEST_F(archiveCommands, hostilePakIsRefusedByEveryCommand) {
     const std::string pak = dir / "evil.pak";
     writeFile(pak, craftPak("PACK", 12, 64, "", {}));

@@ -5,7 +5,11 @@
 #include "support/fakePrompts.h"
 #include "support/mapFixtures.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <sstream>
 
 namespace {
 
@@ -97,6 +101,64 @@ TEST(brushDensity, emptyAndFlatMapsShowZero) {
     a = analyseDensity(*r.document);
     EXPECT_EQ(a.mins, (vec3{5, 0, 0}));
     EXPECT_EQ(a.figureText(), "0.000000 brushes per 64*64*64 units");
+}
+
+// The counts of one walk are those of a walk per cell, on a map that has brushes across cell
+// borders, on borders, beyond the open depth and inside a disabled layer, and on a real map.
+TEST(brushDensity, oneWalkCountsAsAWalkPerCell) {
+    fakePrompts prompts;
+    fakeResources resources;
+    std::string brushes = cuboidText(-100, -100, -100, 100, 100, 100) +
+                          cuboidText(0, 0, 0, 64, 64, 1000064) +          // reaches past the depth
+                          cuboidText(0, 0, 1000000, 64, 64, 1000064) +    // beyond it
+                          cuboidText(-1000, -1000, -1000, -900, 2000, 5); // across many cells
+    for (int i = 0; i < 40; ++i)
+        brushes += cuboidText(i * 37 - 700, (i * 53) % 900 - 450, (i * 71) % 300, i * 37 - 600,
+                              (i * 53) % 900 - 350, (i * 71) % 300 + 64);
+    std::vector<std::unique_ptr<readResult>> maps;
+    maps.push_back(std::make_unique<readResult>(readMapText(world(brushes, ""), resources)));
+    const std::filesystem::path corpus =
+        std::filesystem::path(CINDRAL_CORPUS_DIR) / "maps" / "e1m1.map";
+    if (std::filesystem::exists(corpus)) {
+        std::ifstream in(corpus, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        maps.push_back(std::make_unique<readResult>(readMapText(text.str(), resources)));
+    } else {
+        std::cout << "corpus map " << corpus << " not found: checked on the fixture only\n";
+    }
+    for (const auto& m : maps) {
+        const mapEntity& document = *m->document;
+        const densityAnalysis a = analyseDensity(document);
+        const struct {
+            const densityPass* pass;
+            int across, up;
+        } passes[] = {{&a.xy, 0, 1}, {&a.xz, 0, 2}, {&a.yz, 1, 2}};
+        for (const auto& p : passes) {
+            uint64_t max = 0;
+            for (int r = 0; r < DENSITY_CELLS; ++r)
+                for (int c = 0; c < DENSITY_CELLS; ++c) {
+                    vec3 lo, hi;
+                    const int depth = 3 - p.across - p.up;
+                    lo[depth] = -DENSITY_DEPTH;
+                    hi[depth] = DENSITY_DEPTH;
+                    const auto edge = [&](int axis, int i) {
+                        return a.mins[axis] +
+                               (a.maxs[axis] - a.mins[axis]) * static_cast<float>(i) * 0.125f;
+                    };
+                    lo[p.up] = edge(p.up, r);
+                    hi[p.up] = edge(p.up, r + 1);
+                    lo[p.across] = edge(p.across, c);
+                    hi[p.across] = edge(p.across, c + 1);
+                    const uint64_t n = countBrushesInCell(document, lo, hi);
+                    EXPECT_EQ(p.pass->counts[std::size_t(r)][std::size_t(c)], n)
+                        << "pass " << p.across << p.up << " cell " << r << "," << c;
+                    max = std::max(max, n);
+                }
+            EXPECT_EQ(p.pass->max, max);
+        }
+        EXPECT_GT(a.xy.max, 1u);
+    }
 }
 
 TEST(brushDensity, legendRunsFromBlueToRed) {

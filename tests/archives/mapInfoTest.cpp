@@ -3,6 +3,7 @@
 
 #include "archives/mapInfo.h"
 #include "archiveTestSupport.h"
+#include "compile/compileExport.h"
 #include "document/entityClass.h"
 #include "support/fakePrompts.h"
 #include "support/mapFixtures.h"
@@ -99,7 +100,8 @@ TEST(mapInfo, unsavedMapHasNeitherFileNorLevel) {
     EXPECT_EQ(info.fileName, "Does not exist (/nonexistent/folder/unnamed.map)");
     EXPECT_EQ(info.mapDate, "");
     EXPECT_EQ(info.mapTime, "");
-    EXPECT_EQ(info.bspName, "Does not exist (/nonexistent/folder/unnamed.bsp)");
+    // Named as the editor's compile would leave it.
+    EXPECT_EQ(info.bspName, "Does not exist (/nonexistent/folder/unnamed-compile.bsp)");
     EXPECT_FALSE(info.bspExists);
     EXPECT_TRUE(info.bspSummary.empty());
 }
@@ -135,6 +137,32 @@ TEST(mapInfo, savedMapShowsDatesAndTheCompiledLevelBesideIt) {
     EXPECT_EQ(info.bspTime, "23:59");
     ASSERT_EQ(info.bspSummary.size(), 16u);
     EXPECT_EQ(info.bspSummary[0], "BSP Version: 29");
+}
+
+TEST(mapInfo, theNewerOfTheCompilesLevelAndOneBuiltByHand) {
+    scratchFolder dir;
+    const std::string map = dir / "start.xmp";
+    writeFile(map, "{\n\"classname\" \"worldspawn\"\n}\n");
+    std::string bsp;
+    put32(bsp, 29);
+    for (int i = 0; i < 15; ++i) {
+        put32(bsp, 124);
+        put32(bsp, 0);
+    }
+    // The compile's level and the map's own name: both are where the compile puts them.
+    EXPECT_EQ(compileOutputLevelPath(map), compilePathsFor(map).levelFile());
+    EXPECT_EQ(findCompiledLevel(map), "");
+    writeFile(dir / "start-compile.bsp", bsp);
+    writeFile(dir / "start.bsp", bsp);
+    const std::pair<long, long> ages[] = {{1700000000, 1700000100}, {1700000100, 1700000000}};
+    for (const auto& [compiled, byHand] : ages) {
+        const timeval a[2] = {{compiled, 0}, {compiled, 0}};
+        const timeval b[2] = {{byHand, 0}, {byHand, 0}};
+        ASSERT_EQ(::utimes((dir / "start-compile.bsp").c_str(), a), 0);
+        ASSERT_EQ(::utimes((dir / "start.bsp").c_str(), b), 0);
+        EXPECT_EQ(findCompiledLevel(map),
+                  compiled > byHand ? dir / "start-compile.bsp" : dir / "start.bsp");
+    }
 }
 
 TEST(mapInfo, datesAreLocalTime) {

@@ -5,6 +5,8 @@
 #include "document/mapEntity.h"
 #include "support/mapFixtures.h"
 #include "textures/textureArchive.h"
+#include "textures/textureCache.h"
+#include "textures/wadFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +70,25 @@ TEST(memoryAnalysis, archivesCountTheirCachedTextures) {
         return std::vector<cachedTextureSize>(300, {4096, 4096, true});
     };
     EXPECT_EQ(measureArchive(base, huge).extra, 300ull * 3 * 4096 * 4096);
+}
+
+// The report counts what the texture cache really holds (it counted nothing outside the tests,
+// which gave it their own answer), and an archive open in the program is named in it.
+TEST(memoryAnalysis, theTextureCacheItselfIsCounted) {
+    fixtures::tempDir dir;
+    const std::string path = dir.file("base.wad");
+    fixtures::writeFile(
+        path, fixtures::wadBytes({fixtures::miptex("one", 64, 64), fixtures::miptex("two", 64, 64),
+                                  fixtures::miptex("three", 64, 64)}));
+    textureCache archive(10);
+    ASSERT_TRUE(archive.openArchive(path)) << archive.openError();
+    archive.setFileName("base.wad");
+    EXPECT_EQ(measureArchive(archive).textures, 0u); // nothing cached yet
+    archive.findTexture("one")->pixels();
+    archive.findTexture("two")->rgbData();
+    EXPECT_EQ(analyseMemory({}, {&archive}).archiveLines(),
+              (std::vector<std::string>{"base.wad - textures: 8192, extra OpenGl memory: 12288",
+                                        "Total - textures: 8192, extra OpenGl memory: 12288"}));
 }
 
 } // namespace

@@ -106,7 +106,7 @@ TEST(pakFile, listingFollowsTheFolderRules) {
         std::vector<std::string> folders;
         std::vector<std::string> files;
     } cases[] = {
-        {"", {"maps", "MAPS", "sound", "progs"}, {"a.txt"}},
+        {"", {"maps", "sound", "progs"}, {"a.txt"}},
         {"maps/", {"..", "sub"}, {"dummy", "e1m1.bsp", "e1m2.bsp"}},
         {"maps/sub/", {".."}, {"x.bsp", "y.bsp"}},
         {"sound/", {"..", "doors"}, {}},
@@ -260,6 +260,28 @@ TEST(pakFile, aFailedWriteLeavesTheArchiveAndTheFolderAsTheyWere) {
     EXPECT_NE(pakMessage(r).find("No space left on device"), std::string::npos) << pakMessage(r);
     EXPECT_TRUE(folderContents(dir / "out").empty());
     EXPECT_EQ(folderContents(dir.path), (std::vector<std::string>{"big.bin", "out", "p.pak"}));
+}
+
+// One case rule for listing, extraction and the duplicate checks: what the listing shows in a
+// folder can be extracted from it (a file listed from "MAPS/" in "maps/" once could not).
+TEST(pakFile, namesAreToldApartIgnoringCaseEverywhere) {
+    scratchFolder dir;
+    const std::string pak = dir / "mixed.pak";
+    writeFile(pak, makePak({{"maps/e1m1.bsp", "one"}, {"MAPS/E1M2.BSP", "two"}, {"A.TXT", "a"}}));
+    pakDirectory listed;
+    ASSERT_TRUE(readPakDirectory(pak, listed).ok());
+    EXPECT_EQ(listPakFolder(listed, "").folders, std::vector<std::string>{"maps"});
+    const pakFolderListing maps = listPakFolder(listed, "maps/");
+    ASSERT_EQ(maps.files, (std::vector<std::string>{"e1m1.bsp", "E1M2.BSP"}));
+    std::filesystem::create_directory(dir / "out");
+    for (const std::string& file : maps.files)
+        EXPECT_TRUE(extractFromPak(pak, "maps/" + file, dir / "out").ok()) << file;
+    EXPECT_EQ(readFile(dir / "out/E1M2.BSP"), "two");
+
+    writeFile(dir / "a.txt", "again");
+    EXPECT_EQ(addFileToPak(pak, "", dir / "a.txt").status, pakStatus::alreadyThere);
+    listed.entries.push_back({"maps/E1M1.bsp", 12, 0});
+    EXPECT_EQ(listed.duplicateNames(), std::vector<std::string>{"maps/e1m1.bsp"});
 }
 
 TEST(pakFile, duplicatesAndDataAfterTheDirectoryAreKept) {

@@ -127,7 +127,12 @@ TEST(copyToGameMaps, withoutAQuakeDirectoryNothingIsCopied) {
     EXPECT_EQ(copyToGameMaps(p, ""),
               (std::vector<std::string>{
                   "No Quake directory is set in the options: the level was not copied"}));
-    // A missing level is skipped without a word; the folder is made all the same.
+    // A folder that holds no game gets nothing.
+    EXPECT_EQ(copyToGameMaps(p, folder / "quake"),
+              (std::vector<std::string>{"Quake directory not found: " + (folder / "quake")}));
+    EXPECT_FALSE(fs::exists(folder / "quake"));
+    // A missing level is skipped without a word; the maps folder is made all the same.
+    fs::create_directories(folder / "quake/id1");
     fs::remove(p.levelFile());
     EXPECT_TRUE(copyToGameMaps(p, folder / "quake").empty());
     EXPECT_TRUE(fs::is_directory(folder / "quake/id1/maps"));

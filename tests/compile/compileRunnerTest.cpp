@@ -7,6 +7,7 @@
 #include "support/fakeLauncher.h"
 #include "support/fakePrompts.h"
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@ class compileRunnerTest : public ::testing::Test {
         paths = compilePathsFor(folder / "e1m1.xmp");
         settings.quakeDirectory = folder / "quake";
         settings.quakeExecutable = "quake";
+        fs::create_directories(folder / "quake/id1"); // an installed game
     }
 
     // The runner with the settings as the test has set them.
@@ -39,6 +41,7 @@ class compileRunnerTest : public ::testing::Test {
         events.elapsed = [this](const std::string& t) { elapsed.push_back(t); };
         events.beep = [this] { ++beeps; };
         events.autoClose = [this] { ++autoCloses; };
+        events.output = [this](const std::string& text) { shown.push_back("output: " + text); };
         runner = std::make_unique<compileRunner>(
             std::move(request), launcher, [this] { return now; }, std::move(events));
         return *runner;
@@ -355,6 +358,20 @@ TEST_F(compileRunnerTest, withEveryRunOffTheLevelIsStillCopied) {
     EXPECT_EQ(readWholeFile(folder / "quake/id1/maps/e1m1.pts"), "0 0 0\n");
 }
 
+// Without the game installed nothing is made in its place (~/quake/id1/maps once appeared on
+// every compile): the overview says so and the game is not started.
+TEST_F(compileRunnerTest, withoutTheGameNothingIsCopiedAndTheGameIsSkipped) {
+    fs::remove_all(folder / "quake/id1");
+    writeLevel();
+    compileRunner& r = make(runGame);
+    r.start();
+    EXPECT_EQ(shown, (lines{"Quake directory not found: " + (folder / "quake")}));
+    EXPECT_TRUE(launcher.processes.empty());
+    EXPECT_FALSE(fs::exists(folder / "quake/id1"));
+    EXPECT_FALSE(r.succeeded());
+    EXPECT_TRUE(r.finished());
+}
+
 TEST_F(compileRunnerTest, aFailedCopyIsListed) {
     writeLevel();
     // A file where the maps folder should be.
@@ -379,6 +396,66 @@ TEST_F(compileRunnerTest, autoCloseAfterTheLastStage) {
     // The window is going away: no "Compiling finished".
     EXPECT_EQ(shown.back(), "Lighting successful, time elaspsed: 0:02");
     EXPECT_FALSE(r.timerActive());
+}
+
+TEST_F(compileRunnerTest, autoCloseOnlyAfterACleanCompile) {
+    const struct {
+        const char* name;
+        uint16_t flags;
+        int status;
+        bool writesPortals;
+        std::string lastStageLine;
+    } cases[] = {
+        {"leak", runQbsp, 0, false, "Map has leaks"},
+        {"not filled", runQbsp | noFill, 0, false, "Map was not filled"},
+        {"failed stage", runQbsp, 1, true, "Qbsp exited with status 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        shown.clear();
+        autoCloses = 0;
+        fs::remove(paths.portalFile());
+        compileRunner& r = make(c.flags | runLight | autoClose);
+        r.start();
+        writeLevel();
+        if (c.writesPortals)
+            writePortals();
+        endAfter(1, c.status);
+        if (r.timerActive()) { // light
+            writeLevel();
+            endAfter(1);
+        }
+        EXPECT_EQ(autoCloses, 0);
+        EXPECT_FALSE(r.mayAutoClose());
+        EXPECT_NE(std::find(shown.begin(), shown.end(), c.lastStageLine), shown.end());
+        // The overview stays: it says the compile is over.
+        if (c.status == 0) {
+            EXPECT_EQ(shown.back(), "Compiling finished");
+        }
+    }
+}
+
+TEST_F(compileRunnerTest, aToolsOutputComesBeforeTheLineOfItsEnd) {
+    writeLevel();
+    compileRunner& r = make(runLight | runGame);
+    r.start();
+    EXPECT_TRUE(launcher.last().request.captureOutput);
+    launcher.last().output = "Lighting e1m1\n";
+    r.readOutput();
+    launcher.last().output = "50%...100%\n";
+    writeLevel();
+    endAfter(3);
+    EXPECT_EQ(shown, (lines{"/fake/bin/light    " + paths.levelFile(), "Light started",
+                            "output: Lighting e1m1\n", "output: 50%...100%\n",
+                            "Lighting successful, time elaspsed: 0:03",
+                            "/fake/bin/quake  +map e1m1", "Quake launched"}));
+    // The game's output is the game's own.
+    EXPECT_FALSE(launcher.last().request.captureOutput);
+    // What a cancelled tool wrote last is shown too.
+    make(runLight).start();
+    launcher.last().output = "interrupted\n";
+    runner->cancel();
+    EXPECT_EQ(shown[shown.size() - 2], "output: interrupted\n");
 }
 
 TEST_F(compileRunnerTest, aGameThatCannotStartIsReportedWithoutBeep) {

@@ -79,6 +79,7 @@ class compileToolTest : public ::testing::Test {
         ASSERT_FALSE(folder.path.empty());
         fs::create_directories(mapFolder);
         fs::create_directories(folder / "config/cindral");
+        fs::create_directories(quakeFolder + "/id1"); // an installed game
         writeWholeFile(mapFile, sealedRoom());
     }
 
@@ -189,6 +190,19 @@ TEST_F(compileToolTest, aLeakIsReportedAndVisFailsOnIt) {
     EXPECT_EQ(fakeRecords(folder / "fake.log").size(), 3u);
     // The leak's point file goes along for the game's "pointfile" command.
     EXPECT_TRUE(fs::exists(quakeFolder + "/id1/maps/tiny.pts"));
+}
+
+// On a machine without the game the compile makes no game folder of its own, says why the level
+// was not copied, and runs no game.
+TEST_F(compileToolTest, withoutTheGameTheLevelIsNotCopiedAndNoFolderIsMade) {
+    fs::remove_all(quakeFolder);
+    settings(compileFlag::standard);
+    EXPECT_EQ(compile(), 1);
+    const std::string shown = withoutTimes(out.str());
+    EXPECT_NE(shown.find("Quake directory not found: " + quakeFolder + "\n"), std::string::npos)
+        << shown;
+    EXPECT_EQ(shown.find("Quake launched"), std::string::npos) << shown;
+    EXPECT_FALSE(fs::exists(quakeFolder));
 }
 
 TEST_F(compileToolTest, aToolThatOnlyPrintsItsHelpIsNoSuccess) {

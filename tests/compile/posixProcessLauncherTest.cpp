@@ -175,6 +175,40 @@ TEST(posixProcessLauncher, theProgramGetsNoInputAndNoneOfOurFiles) {
     }
 }
 
+TEST(posixProcessLauncher, capturedOutputAndErrorReachTheReaderInOrder) {
+    compileTestFolder folder;
+    posixProcessLauncher launcher;
+    std::string error;
+    processRequest request{
+        "sh",
+        {"-c", "echo one; echo two >&2; sleep 0.2; echo three; "
+               "o=$(readlink /proc/$$/fd/1); e=$(readlink /proc/$$/fd/2); echo $o $e > ends"},
+        folder.path};
+    request.captureOutput = true;
+    auto p = launcher.start(request, error);
+    ASSERT_TRUE(p) << error;
+    // Nothing waits: what has not come yet is not there.
+    std::string seen = p->readOutput();
+    ASSERT_TRUE(waitFor(*p));
+    // What is still in the pipe when the process has ended is read after its end.
+    for (int i = 0; i < 100 && seen.find("three") == std::string::npos; ++i) {
+        seen += p->readOutput();
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(seen, "one\ntwo\nthree\n");
+    EXPECT_EQ(p->readOutput(), "");
+    // One pipe took the places of output and error.
+    std::istringstream ends(readWholeFile(folder / "ends"));
+    std::string out, err;
+    ends >> out >> err;
+    EXPECT_EQ(out.rfind("pipe:", 0), 0u) << out;
+    EXPECT_EQ(out, err);
+    // Without capture nothing is read.
+    auto plain = launcher.start({"sh", {"-c", "true"}, folder.path}, error);
+    ASSERT_TRUE(plain && waitFor(*plain));
+    EXPECT_EQ(plain->readOutput(), "");
+}
+
 TEST(posixProcessLauncher, terminateEndsTheWholeGroupEvenWhenSigtermIsIgnored) {
     compileTestFolder folder;
     const scopedEnv hang("CINDRAL_FAKE_HANG", "vis");

@@ -88,7 +88,7 @@ TEST(rebuildFaces, takesThePlaneFromTheMovedWindingAndDropsDuplicates) {
 
     rebuildFaces(b);
     EXPECT_EQ(top.w->numpoints(), 4);
-    EXPECT_EQ(top.pl.normal, (vec3{0, 0, 1}));
+    EXPECT_EQ(top.pl.normal, (dvec3{0, 0, 1}));
     EXPECT_EQ(top.pl.distance, 72);
     EXPECT_EQ(top.xscale, 1);
     EXPECT_EQ(top.yscale, 0.5f);
@@ -127,6 +127,7 @@ struct replacementFixture {
             target->yoffset = -5;
             target->xscale = 0.5f;
             target->yscale = 2;
+            target->axes = std::make_unique<textureAxes>(textureAxes{{0.6, 0.8, 0}, {0, 0, -1}});
         }
     }
 
@@ -151,6 +152,8 @@ struct replacementFixture {
             EXPECT_EQ(f.yoffset, -5);
             EXPECT_EQ(f.xscale, 0.5f);
             EXPECT_EQ(f.yscale, 2);
+            // A Valve face's triangles keep its axes.
+            EXPECT_TRUE(f.axes && *f.axes == (textureAxes{{0.6, 0.8, 0}, {0, 0, -1}}));
             EXPECT_EQ(f.owner, &b);
             EXPECT_GT(f.pl.normal[2], 0.999f) << "triangle " << i << " turned over";
             out.push_back(positions(f));

@@ -1,5 +1,6 @@
-#include "document/entityClass.h"
 #include "document/entityArray.h"
+#include "document/entityClass.h"
+#include "document/keyEdit.h"
 #include "document/mapEntity.h"
 #include "support/fakePrompts.h"
 
@@ -101,14 +102,35 @@ TEST(entity, originAndAngleFollowTheirKeys) {
     EXPECT_EQ(e.angle, 270);
 }
 
-TEST(entity, surplusKeysAreDroppedAfterTheAssertion) {
+// Keys from a file are all kept (once every key past the 249th gave an assertion box offering to
+// end the program, and was dropped); by hand an entity takes at most 249, and no double quote.
+TEST(entity, keysAreLimitedOnlyWhereTheUserTypesThem) {
     fakePrompts prompts;
-    entity e;
+    entity e; // "XMPcindralflags" and "classname"
     for (int i = 0; i < 300; ++i)
         e.setKey("k" + std::to_string(i), "v");
-    EXPECT_EQ(e.numKeys(), MAXKEYS - 1);
-    ASSERT_GE(prompts.countCaption("ASSERTION FAILURE"), 1u);
-    EXPECT_NE(prompts.messages[0].text.find("\"(numkeys+1)<MAXKEYS\""), std::string::npos);
+    EXPECT_EQ(e.numKeys(), 302);
+    EXPECT_TRUE(prompts.messages.empty());
+
+    entity typed;
+    for (int i = 0; i < MAXKEYS - 3; ++i)
+        ASSERT_TRUE(setTypedKey(typed, "k" + std::to_string(i), "v"));
+    EXPECT_EQ(typed.numKeys(), MAXKEYS - 1);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_TRUE(setTypedKey(typed, "k0", "replaced")); // a key that exists takes a new value
+    EXPECT_FALSE(setTypedKey(typed, "origin", "0 0 0"));
+    EXPECT_FALSE(typed.getKey("origin"));
+    EXPECT_FALSE(setTypedKey(typed, "k1", "say \"hi\""));
+    EXPECT_FALSE(setTypedKey(typed, "a\"b", "c"));
+    EXPECT_EQ(*typed.getKey("k1"), "v");
+    EXPECT_EQ(
+        prompts.textsWithCaption("Cannot continue"),
+        (std::vector<std::string>{
+            "An entity can hold at most 249 keys.",
+            "A key name or value cannot hold a double quote: a map file ends the text there.",
+            "A key name or value cannot hold a double quote: a map file ends the text there."}));
+    entity few;
+    EXPECT_TRUE(setTypedKey(few, "message", "two\nlines")); // a line break is fine
 }
 
 TEST(entity, copyIsAnIndependentDeepTree) {
@@ -199,7 +221,7 @@ TEST(face, planeComesFromThePoints) {
     EXPECT_FLOAT_EQ(f.pl.normal[2], 1.0f);
     EXPECT_FLOAT_EQ(f.pl.distance, 16.0f);
     f.setPoints({0, 0, 0}, {1, 1, 1}, {2, 2, 2}); // collinear: no normal, and no NaN
-    EXPECT_EQ(f.pl.normal, (vec3{0, 0, 0}));
+    EXPECT_EQ(f.pl.normal, (dvec3{0, 0, 0}));
 }
 
 TEST(mapEntity, newDocumentHasItsFirstLayerCurrent) {

@@ -2,6 +2,8 @@
 #include "support/fakePrompts.h"
 #include "support/mapFixtures.h"
 
+#include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -108,12 +110,109 @@ TEST(mapReader, faceLinesKeepWhatTheyCan) {
     const entity* b = r.document->getCurrentLayer()->getEntityList().first();
     ASSERT_EQ(b->getNumFaces(), 6);
     const face& f = *b->getBrush().faceAt(0);
-    EXPECT_EQ(f.points[0], (vec3{0, 0, 0})); // decimals are read as their integer part
-    EXPECT_EQ(f.name, "a_texture_name_17c"); // a long name is kept, not lost
+    EXPECT_EQ(f.points[0], (dvec3{0.7, 0, 0})); // decimals are kept exactly
+    EXPECT_EQ(f.name, "a_texture_name_17c");    // a long name is kept, not lost
     EXPECT_EQ(f.tex, unresolvedTexture());
     EXPECT_EQ((std::array<float, 5>{f.xoffset, f.yoffset, f.rotation, f.xscale, f.yscale}),
               (std::array<float, 5>{1, 2, 3, 0.5f, 0.25f}));
     EXPECT_TRUE(prompts.messages.empty());
+}
+
+// The Valve 220 form: explicit texture axes with their offsets in brackets, then rotation and
+// scales. A brush may mix it with the classic form; each face keeps what it was read with.
+TEST(mapReader, valveFacesKeepTheirAxesAndMixWithClassicFaces) {
+    fakePrompts prompts;
+    fakeResources resources;
+    const std::string text =
+        "{\n\"mapversion\" \"220\"\n\"classname\" \"worldspawn\"\n{\n"
+        "( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) v [ 0 -1 -0 16.5 ] [ 0.707107 0 -1 -8 ] 45 0.5 -2\n"
+        "( 64 0 0 ) ( 64 0 1 ) ( 64 1 0 ) c 1 2 3 0.5 0.25\n"
+        "( 0 0 0 ) ( 0 0 1 ) ( 1 0 0 ) v [1 0 0 0] [0 0 -1 0] 0 1 1\n"
+        "( 0 64 0 ) ( 1 64 0 ) ( 0 64 1 ) v\t[ 1 0 0 0 ]\t[ 0 0 -1 0 ] 0 1 1\n"
+        "( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) c 0 0 0 1 1\n"
+        "( 0 0 64 ) ( 0 1 64 ) ( 1 0 64 ) v [ 1 0 0 0 ] [ 0 -1 0 0 ] 0 1 1 // trailing comment\n"
+        "}\n}\n";
+    const auto r = readMapText(text, resources);
+    EXPECT_FALSE(r.refused);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(*r.document->getKey("mapversion"), "220");
+    const brush& b = r.document->getCurrentLayer()->getEntityList().first()->getBrush();
+    ASSERT_EQ(b.getNumFaces(), 6);
+    const face& v = *b.faceAt(0);
+    ASSERT_TRUE(v.axes);
+    EXPECT_EQ(v.axes->s, (dvec3{0, -1, -0.0}));
+    EXPECT_EQ(v.axes->t, (dvec3{0.707107, 0, -1}));
+    EXPECT_EQ((std::array<float, 5>{v.xoffset, v.yoffset, v.rotation, v.xscale, v.yscale}),
+              (std::array<float, 5>{16.5f, -8, 45, 0.5f, -2}));
+    EXPECT_EQ(v.name, "v");
+    EXPECT_FALSE(b.faceAt(1)->axes);
+    EXPECT_EQ(b.faceAt(1)->yscale, 0.25f);
+    for (int i : {2, 3, 5})
+        EXPECT_TRUE(b.faceAt(i)->axes) << i;
+}
+
+// Every malformed Valve line gives the reader's message with its line, once per kind, and the
+// rest of the map is read.
+TEST(mapReader, brokenValveLinesAreReportedOnceAndReadingGoesOn) {
+    const struct {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) v [ 0 1 0 0 [ 0 0 -1 0 ] 0 1 1", "without its brackets"},
+        {"( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) v [ 0 1 0 0 ] 0 0 -1 0 ] 0 1 1", "without its brackets"},
+        {"( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) v [ 0 x 0 0 ] [ 0 0 -1 0 ] 0 1 1", "invalid number (x)"},
+        {"( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) v [ 0 1 0 nan ] [ 0 0 -1 0 ] 0 1 1",
+         "invalid number (nan)"},
+        {"( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) v [ 0 1 0 0 ] [ 0 0 -1 0 ] 0 1 y", "invalid number (y)"},
+        {"( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) v [ 0 1e999 0 0 ] [ 0 0 -1 0 ] 0 1 1",
+         "invalid number (1e999)"},
+        {"( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) v [", "without its brackets"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        fakePrompts prompts;
+        fakeResources resources;
+        const std::string broken = std::string(c.line) + "\n";
+        const auto r = readMapText(
+            worldspawnWith("{\n" + broken + broken + "}\n", "{\n\"classname\" \"light\"\n}\n"),
+            resources);
+        EXPECT_FALSE(r.refused);
+        const auto texts = prompts.textsWithCaption("Parsing Error");
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_NE(texts[0].find(c.message), std::string::npos) << texts[0];
+        EXPECT_NE(texts[0].find("line:4"), std::string::npos) << texts[0];
+        EXPECT_EQ(*r.document->getCurrentLayer()->getEntityList().last()->getKey("classname"),
+                  "light");
+    }
+}
+
+// Maps of later games are refused whole, with one message naming what was found and where,
+// instead of a message per face and a half-read map.
+TEST(mapReader, facesOfOtherGamesRefuseTheMapWithOneMessage) {
+    const struct {
+        std::string brush;
+        const char* found;
+    } cases[] = {
+        {"( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) e1u1/floor 0 0 0 1 1 134217728 0 0\n", "surface flags"},
+        {"( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) v [ 0 1 0 0 ] [ 0 0 -1 0 ] 0 1 1 0 0 0\n", "surface flags"},
+        {"brushDef\n{\n( ( 1 0 0 ) ( 0 1 0 ) ) tex 0 0 0\n}\n", "brush primitive (brushDef)"},
+        {"patchDef2\n{\ntex\n( 3 3 0 0 0 )\n}\n", "patch (patchDef)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.brush);
+        fakePrompts prompts;
+        fakeResources resources;
+        const auto r = readMapText(worldspawnWith(cuboidText(0, 0, 0, 8, 8, 8) + "{\n" + c.brush +
+                                                  "}\n" + cuboidText(0, 0, 0, 8, 8, 8)),
+                                   resources);
+        EXPECT_TRUE(r.refused);
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].caption, "File Error - cannot continue");
+        const std::string& text = prompts.messages[0].text;
+        EXPECT_NE(text.find("uses a face format Cindral does not read: line 12"), std::string::npos)
+            << text;
+        EXPECT_NE(text.find(c.found), std::string::npos) << text;
+    }
 }
 
 TEST(mapReader, keyNameAndValueSeparatedByOtherTextStillPair) {
@@ -155,7 +254,7 @@ TEST(mapReader, eachProblemIsReportedOncePerKindPerStep) {
     fakePrompts prompts;
     fakeResources resources;
     std::string faces;
-    for (int i = 0; i < 34; ++i)
+    for (int i = 0; i < MAX_FILE_FACES + 2; ++i)
         faces += "( 0 0 " + std::to_string(i) + " ) ( 0 1 0 ) ( 1 0 0 ) t 0 0 0 1 1\n";
     const std::string text = worldspawnWith("# % {\n" + faces + "}\n{\n" + faces + "}\n"
                                             "{\n( 0 0 0 ) 0 1 0 ) ( 0 1 0 ) t 0 0 0 1 1\n}\n"
@@ -166,12 +265,46 @@ TEST(mapReader, eachProblemIsReportedOncePerKindPerStep) {
     EXPECT_NE(texts[0].find("invalid char(#) was found in worldspawn definition at line:3"),
               std::string::npos)
         << texts[0];
-    EXPECT_NE(texts[1].find("too many faces.\n\nThis first occured at line 36"),
-              std::string::npos)
+    EXPECT_NE(texts[1].find("too many faces.\n\nThis first occured at line 64"), std::string::npos)
         << texts[1];
     EXPECT_NE(texts[2].find("without its brackets"), std::string::npos) << texts[2];
     EXPECT_NE(texts[3].find("invalid number (nan)"), std::string::npos) << texts[3];
     EXPECT_EQ(prompts.countCaption("ASSERTION FAILURE"), 0u); // never an offer to end the program
+}
+
+// A file that goes past the limits of hand editing is read whole: an entity with 300 keys keeps
+// them all (an "origin" after 249 others was lost), a brush of 40 faces keeps all 40.
+TEST(mapReader, keysAndFacesBeyondTheHandEditingLimitsAreKept) {
+    fakePrompts prompts;
+    fakeResources resources;
+    std::string keys;
+    for (int i = 0; i < 300; ++i)
+        keys += "\"k" + std::to_string(i) + "\" \"v\"\n";
+    std::string prism = "{\n";
+    for (int i = 0; i < 38; ++i) {
+        const double a = i * 2 * 3.141592653589793 / 38;
+        const auto p = [&](double z) {
+            char text[80];
+            std::snprintf(text, sizeof text, "( %.3f %.3f %g ) ", 64 * std::cos(a),
+                          64 * std::sin(a), z);
+            return std::string(text);
+        };
+        char far[80];
+        std::snprintf(far, sizeof far, "( %.3f %.3f 0 ) ", 64 * std::cos(a) - 10 * std::sin(a),
+                      64 * std::sin(a) + 10 * std::cos(a));
+        prism += p(0) + p(64) + far + "t 0 0 0 1 1\n";
+    }
+    prism += "( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) t 0 0 0 1 1\n( 0 0 64 ) ( 0 1 64 ) ( 1 0 64 ) t 0 0 0 "
+             "1 1\n}\n";
+    const auto r = readMapText(worldspawnWith(prism, "{\n\"classname\" \"light\"\n" + keys +
+                                                         "\"origin\" \"8 16 32\"\n}\n"),
+                               resources);
+    EXPECT_TRUE(prompts.messages.empty());
+    const entity& brushEntity = *r.document->getCurrentLayer()->getEntityList().first();
+    EXPECT_EQ(brushEntity.getNumFaces(), 40);
+    const entity& light = *r.document->getCurrentLayer()->getEntityList().last();
+    EXPECT_EQ(light.numKeys(), 303); // "XMPcindralflags", "classname", 300 keys, "origin"
+    EXPECT_EQ(light.origin, (vec3{8, 16, 32}));
 }
 
 TEST(mapReader, endOfFileInsideABrushIsReported) {

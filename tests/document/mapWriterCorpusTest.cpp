@@ -1,5 +1,6 @@
 // Every real map of the shared corpus survives saving: written, read back and written again it
-// gives the same bytes in both formats, and its brushes, entities and face planes come back.
+// gives the same bytes in both formats, its brushes, entities and face planes come back, and
+// every face is written with the very points it was read with.
 
 #include "document/mapWriter.h"
 #include "edit/mapCheck.h"
@@ -7,6 +8,7 @@
 #include "support/mapFixtures.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -19,12 +21,15 @@ namespace {
 
 const fs::path corpus = CINDRAL_CORPUS_DIR;
 
+// The classic maps and the Valve 220 maps of the corpus (the maps of later games among the
+// other formats are refused on reading).
 std::vector<fs::path> corpusMaps() {
     std::vector<fs::path> out;
-    if (fs::is_directory(corpus / "maps"))
-        for (const auto& e : fs::directory_iterator(corpus / "maps"))
-            if (e.path().extension() == ".map")
-                out.push_back(e.path());
+    for (const char* folder : {"maps", "maps-other-formats"})
+        if (fs::is_directory(corpus / folder))
+            for (const auto& e : fs::directory_iterator(corpus / folder))
+                if (e.path().extension() == ".map")
+                    out.push_back(e.path());
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -61,6 +66,20 @@ void collectPlanes(const entity& e, std::vector<plane>& out) {
         collectPlanes(*child, out);
 }
 
+// The explicit texture axes of every face in tree order (zero axes for a classic face).
+void collectAxes(const entity& e, std::vector<textureAxes>& out) {
+    for (const auto& f : e.getBrush().getFaces())
+        out.push_back(f->axes ? *f->axes : textureAxes{});
+    for (const entity* child : e.getEntityList())
+        collectAxes(*child, out);
+}
+
+void expectSameAxes(const std::vector<textureAxes>& a, const entity& actual, const char* what) {
+    std::vector<textureAxes> b;
+    collectAxes(actual, b);
+    EXPECT_TRUE(a == b) << what << ": texture axes changed";
+}
+
 // The planes of a read of the map against those of the first read, face by face in tree order.
 void expectSamePlanes(const std::vector<plane>& a, const entity& actual, const char* what) {
     std::vector<plane> b;
@@ -68,9 +87,9 @@ void expectSamePlanes(const std::vector<plane>& a, const entity& actual, const c
     ASSERT_EQ(a.size(), b.size()) << what;
     std::size_t off = 0;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        bool same = std::fabs(a[i].distance - b[i].distance) < 0.1f;
+        bool same = std::fabs(a[i].distance - b[i].distance) < 1e-6;
         for (int k = 0; k < 3; ++k)
-            same = same && std::fabs(a[i].normal[k] - b[i].normal[k]) < 0.01f;
+            same = same && std::fabs(a[i].normal[k] - b[i].normal[k]) < 1e-6;
         if (!same && off++ < 5)
             ADD_FAILURE() << what << ": face " << i << " plane (" << a[i].normal[0] << " "
                           << a[i].normal[1] << " " << a[i].normal[2] << " " << a[i].distance
@@ -78,6 +97,63 @@ void expectSamePlanes(const std::vector<plane>& a, const entity& actual, const c
                           << b[i].normal[2] << " " << b[i].distance << ")";
     }
     EXPECT_EQ(off, 0u) << what << ": faces whose plane moved";
+}
+
+// A number as the writer formats it: a whole number as an integer, anything else as the shortest
+// decimal that reads back to the same double.
+std::string formatted(std::string_view word) {
+    double v = 0;
+    std::from_chars(word.data(), word.data() + word.size(), v);
+    char text[400];
+    char* end = v == std::trunc(v) && std::fabs(v) < 1e15
+                    ? std::to_chars(text, text + sizeof text, static_cast<long long>(v)).ptr
+                    : std::to_chars(text, text + sizeof text, v, std::chars_format::fixed).ptr;
+    return std::string(text, end);
+}
+
+// The three points of every face line of a map text, in file order, each number formatted as
+// the writer formats it: "( x y z ) ( x y z ) ( x y z )".
+std::vector<std::string> facePoints(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line[start] != '(')
+            continue;
+        std::istringstream words(line.substr(start));
+        std::string word, points;
+        for (int i = 0; i < 15 && words >> word; ++i)
+            points += (i ? " " : "") + (word == "(" || word == ")" ? word : formatted(word));
+        out.push_back(points);
+    }
+    return out;
+}
+
+// Every face of the document, written, carries the points of a face line of the original file,
+// in file order (faces that building dropped have no line in the output).
+void expectPointsAsRead(const std::string& original, const std::string& written,
+                        std::size_t faces) {
+    const std::vector<std::string> read = facePoints(original);
+    const std::vector<std::string> out = facePoints(written);
+    EXPECT_EQ(out.size(), faces);
+    std::size_t at = 0;
+    for (const std::string& points : out) {
+        while (at < read.size() && read[at] != points)
+            ++at;
+        if (at == read.size()) {
+            ADD_FAILURE() << "written with points that were not read: " << points;
+            return;
+        }
+        ++at;
+    }
+}
+
+std::size_t countFaces(const entity& e) {
+    std::size_t n = static_cast<std::size_t>(e.getNumFaces());
+    for (const entity* child : e.getEntityList())
+        n += countFaces(*child);
+    return n;
 }
 
 void saveCheck(mapEntity& document) {
@@ -102,10 +178,15 @@ TEST(mapWriterCorpus, everyMapRoundTripsByteForByteInBothFormats) {
         fakeResources resources;
         const mapWriteSettings settings;
         std::string error;
-        auto original = readMapText(fileText(path), resources).document;
-        // As read: the map check below rebuilds planes from polygon corners.
+        const std::string text = fileText(path);
+        readResult read = readMapText(text, resources);
+        if (read.refused)
+            continue; // a later game's map: the reader test sees that it is refused
+        auto original = std::move(read.document);
         std::vector<plane> planes;
         collectPlanes(*original, planes);
+        std::vector<textureAxes> axes;
+        collectAxes(*original, axes);
 
         std::string a, b, c, d;
         ASSERT_TRUE(writeXmp(*original, settings, a, error)) << error;
@@ -113,13 +194,16 @@ TEST(mapWriterCorpus, everyMapRoundTripsByteForByteInBothFormats) {
         ASSERT_TRUE(writeXmp(*fromA, settings, b, error)) << error;
         EXPECT_EQ(firstDifference(a, b), "") << "extended format";
         expectSamePlanes(planes, *fromA, "extended format");
+        expectSameAxes(axes, *fromA, "extended format");
 
         // The .map round trip goes the way File/Save goes: the map check runs first, and it
-        // rebuilds every face's plane from three corners of its polygon.
+        // leaves the faces as they are.
         saveCheck(*original);
         ASSERT_TRUE(writeMap(*original, settings, 0, c, error)) << error;
+        expectPointsAsRead(text, c, countFaces(*original));
         auto fromC = readMapText(c, resources).document;
         expectSamePlanes(planes, *fromC, ".map format");
+        expectSameAxes(axes, *fromC, ".map format");
         saveCheck(*fromC);
         ASSERT_TRUE(writeMap(*fromC, settings, 0, d, error)) << error;
         EXPECT_EQ(firstDifference(c, d), "") << ".map format";

@@ -3,6 +3,7 @@
 
 #include "document/mapWriter.h"
 #include "document/brushBuild.h"
+#include "document/transform.h"
 #include "support/fakePrompts.h"
 #include "support/mapFixtures.h"
 
@@ -34,7 +35,7 @@ class mapWriterFixture : public ::testing::Test {
         auto e = std::make_unique<entity>();
         brush& b = e->getBrush();
         const auto f = [](int x, int y, int z) {
-            return vec3{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+            return dvec3{static_cast<double>(x), static_cast<double>(y), static_cast<double>(z)};
         };
         b.addFace(f(x0, 0, 0), f(x0, 1, 0), f(x0, 0, 1));
         b.addFace(f(x1, 0, 0), f(x1, 0, 1), f(x1, 1, 0));
@@ -204,10 +205,10 @@ TEST_F(mapWriterFixture, newMapSavedAsXmpReadsBackAsTheSameTreeAndText) {
     const brush& read = backDoor->getEntityList().first()->getBrush();
     ASSERT_EQ(read.getNumFaces(), written.getNumFaces());
     for (int i = 0; i < read.getNumFaces(); ++i)
-        for (const vec3& p : read.faceAt(i)->points) {
+        for (const dvec3& p : read.faceAt(i)->points) {
             bool onWinding = false;
             for (const windingPoint& wp : written.faceAt(i)->w->points)
-                onWinding = onWinding || wp.p == p;
+                onWinding = onWinding || toDouble(wp.p) == p;
             EXPECT_TRUE(onWinding) << "face " << i;
         }
     EXPECT_EQ(read.faceAt(0)->name, "door");
@@ -303,6 +304,89 @@ TEST_F(mapWriterFixture, slantedFaceKeepsItsPlaneThroughARoundTrip) {
     }
 }
 
+// Faces read from a file are written with the points they were read with, exactly: a whole
+// number as an integer, a decimal as the shortest text that reads back to the same double. So a
+// decimal map keeps its brushes, and the compiler gets the planes the mapper wrote. Once an edit
+// gives a face another plane, it is written with whole points from its polygon again.
+TEST_F(mapWriterFixture, facesAreWrittenWithThePointsTheyWereReadWithUntilAnEditMovesThem) {
+    const std::string text = "{\n\"classname\" \"worldspawn\"\n{\n"
+                             "( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) t 0 0 0 1 1\n"
+                             "( 64 0 0 ) ( 64 0 1 ) ( 64 1 0 ) t 0 0 0 1 1\n"
+                             "( 0 0 0 ) ( 0 0 1 ) ( 1 0 0 ) t 0 0 0 1 1\n"
+                             "( 0 64 0 ) ( 1 64 0 ) ( 0 64 1 ) t 0 0 0 1 1\n"
+                             "( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) t 0 0 0 1 1\n"
+                             "( 0 0 64 ) ( 0 1 64 ) ( 1 0 64 ) t 0 0 0 1 1\n"
+                             "( 0 0 50.250 ) ( 0 64 50.25 ) ( 7.125 -0 53.0000001 ) cut 0 0 0 1 1\n"
+                             "( 32.5147186257614 0 64 ) ( 32.5147186257614 1 64 ) "
+                             "( 64 0 32.5147186257614 ) cut 0 0 0 1 1\n"
+                             "}\n}\n";
+    const auto original = readMapText(text, resources).document;
+    const std::string c = mapText(*original);
+    EXPECT_NE(c.find("( 0 0 50.25 ) ( 0 64 50.25 ) ( 7.125 0 53.0000001 ) cut"), std::string::npos)
+        << c;
+    EXPECT_NE(
+        c.find("( 32.5147186257614 0 64 ) ( 32.5147186257614 1 64 ) ( 64 0 32.5147186257614 )"),
+        std::string::npos)
+        << c;
+    EXPECT_NE(c.find("( 64 0 0 ) ( 64 0 1 ) ( 64 1 0 ) t"), std::string::npos) << c;
+    const auto back = readMapText(c, resources).document;
+    EXPECT_EQ(mapText(*back), c);
+    const brush& before = original->getCurrentLayer()->getEntityList().first()->getBrush();
+    const brush& after = back->getCurrentLayer()->getEntityList().first()->getBrush();
+    ASSERT_EQ(after.getNumFaces(), 7); // the top lies wholly above the two cuts
+    for (int i = 0; i < before.getNumFaces(); ++i) {
+        EXPECT_EQ(before.faceAt(i)->pl.normal, after.faceAt(i)->pl.normal) << i;
+        EXPECT_EQ(before.faceAt(i)->pl.distance, after.faceAt(i)->pl.distance) << i;
+    }
+
+    brush& moved = original->getCurrentLayer()->getEntityList().first()->getBrush();
+    translateBrush(moved, {16, 0, 0});
+    const std::string m = mapText(*original);
+    for (std::size_t at = m.find("\t\t("); at != std::string::npos; at = m.find("\t\t(", at + 1)) {
+        const std::string points =
+            m.substr(at, m.find(") ", m.find(") (", m.find(") (", at) + 1)) - at);
+        EXPECT_EQ(points.find('.'), std::string::npos) << "whole points only: " << points;
+    }
+    EXPECT_NE(m.find("( 16 0 0 )"), std::string::npos) << m;
+}
+
+// A map read in the Valve 220 form is written back in it, "mapversion" and all, in both
+// formats; a classic face in the same brush stays classic. No save loses an alignment.
+TEST_F(mapWriterFixture, valveFacesAreWrittenBackInTheirOwnForm) {
+    const std::string valve = "( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) V [ 0 -1 -0 16.5 ] [ "
+                              "0.70710678118654757 0 -1 -8 ] 45 0.1 -2";
+    const std::string classic = "( 64 0 0 ) ( 64 0 1 ) ( 64 1 0 ) c 1 2 3 0.5 0.25";
+    const std::string text = "{\n\"mapversion\" \"220\"\n\"classname\" \"worldspawn\"\n{\n" +
+                             valve + "\n" + classic + "\n" +
+                             "( 0 0 0 ) ( 0 0 1 ) ( 1 0 0 ) v [ 1 0 0 0 ] [ 0 0 -1 0 ] 0 1 1\n"
+                             "( 0 64 0 ) ( 1 64 0 ) ( 0 64 1 ) v [ 1 0 0 0 ] [ 0 0 -1 0 ] 0 1 1\n"
+                             "( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) v [ 1 0 0 0 ] [ 0 -1 0 0 ] 0 1 1\n"
+                             "( 0 0 64 ) ( 0 1 64 ) ( 1 0 64 ) v [ 1 0 0 0 ] [ 0 -1 0 0 ] 0 1 1\n"
+                             "}\n}\n";
+    const auto original = readMapText(text, resources).document;
+    const std::string expectedValve = "\t\t( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) v [ 0 -1 -0 16.5 ] "
+                                      "[ 0.7071067811865476 0 -1 -8 ] 45 0.1 -2\n";
+    const std::string expectedClassic =
+        "\t\t( 64 0 0 ) ( 64 0 1 ) ( 64 1 0 ) c 1 2 3 0.500000 0.250000\n";
+    for (const bool mapFormat : {true, false}) {
+        SCOPED_TRACE(mapFormat ? ".map" : ".xmp");
+        const std::string out = mapFormat ? mapText(*original) : xmpText(*original);
+        EXPECT_NE(out.find("\t\"mapversion\" \"220\"\n"), std::string::npos) << out;
+        EXPECT_NE(out.find(expectedValve + expectedClassic), std::string::npos) << out;
+        const auto back = readMapText(out, resources).document;
+        const brush& a = original->getCurrentLayer()->getEntityList().first()->getBrush();
+        const brush& b = back->getCurrentLayer()->getEntityList().first()->getBrush();
+        ASSERT_EQ(a.getNumFaces(), b.getNumFaces());
+        for (int i = 0; i < a.getNumFaces(); ++i) {
+            ASSERT_EQ(!a.faceAt(i)->axes, !b.faceAt(i)->axes) << i;
+            if (a.faceAt(i)->axes) {
+                EXPECT_EQ(*a.faceAt(i)->axes, *b.faceAt(i)->axes) << i;
+            }
+        }
+        EXPECT_EQ(mapFormat ? mapText(*back) : xmpText(*back), out);
+    }
+}
+
 // ---- Keys ---------------------------------------------------------------------------------------
 
 TEST_F(mapWriterFixture, editorKeysInAnyCaseAreLeftOutOfTheMapFormatOnly) {
@@ -367,22 +451,23 @@ TEST_F(mapWriterFixture, longKeysAndLongWadListsAreWrittenWhole) {
     EXPECT_EQ(*back->getKey("wad"), expectedWad);
 }
 
+// Only a double quote cannot be held: the reader ends a name or value there. (Such text comes
+// from no file; typing it is refused where it is typed.)
 TEST_F(mapWriterFixture, textThatCannotBeReadBackIsRefusedWithAClearMessage) {
     struct refusal {
         const char* name;
         const char* value;
         bool inMapFormat; // the key is written (and so refused) in the .map format too
     };
-    for (const refusal& r :
-         {refusal{"message", "say \"hi\"", true}, refusal{"two\nlines", "x", true},
-          refusal{"target", "a\rb", true}, refusal{"XMPnote", "a \"quoted\" note", false}}) {
+    for (const refusal& r : {refusal{"message", "say \"hi\"", true}, refusal{"a\"b", "x", true},
+                             refusal{"XMPnote", "a \"quoted\" note", false}}) {
         SCOPED_TRACE(r.name);
         auto doc = newMap();
         add(*doc, std::make_unique<entity>(), "light")->setKey(r.name, r.value);
         doc->setModified();
         std::string text, error;
         EXPECT_FALSE(writeXmp(*doc, {}, text, error));
-        EXPECT_NE(error.find("double quote or a line break"), std::string::npos) << error;
+        EXPECT_NE(error.find("holds a double quote"), std::string::npos) << error;
         EXPECT_NE(error.find("\"light\""), std::string::npos) << error;
         EXPECT_TRUE(doc->isModified());
         EXPECT_EQ(writeMap(*doc, {}, 0, text, error), !r.inMapFormat) << error;
@@ -392,6 +477,34 @@ TEST_F(mapWriterFixture, textThatCannotBeReadBackIsRefusedWithAClearMessage) {
     std::string text, error;
     EXPECT_FALSE(writeMap(*doc, {}, 0, text, error));
     EXPECT_NE(error.find("\"two words\""), std::string::npos) << error;
+}
+
+// Every value the reader accepts is written: a value with line breaks (a "message" of several
+// lines) made the map unsaveable in both formats, and now reads back exactly.
+TEST_F(mapWriterFixture, valuesWithLineBreaksAreWrittenAndReadBackExactly) {
+    const std::string message = "Welcome\r\nto the\nfortress\rof lines\n";
+    const std::string text =
+        "{\n\"classname\" \"worldspawn\"\n\"message\" \"" + message +
+        "\"\n}\n{\n\"classname\" \"light\"\n\"XMPentityname\" \"lamp\non two lines\"\n"
+        "\"two\nlines\" \"a\rb\"\n}\n";
+    const auto doc = readMapText(text, resources).document;
+    ASSERT_EQ(*doc->getKey("message"), message);
+    for (const bool mapFormat : {true, false}) {
+        SCOPED_TRACE(mapFormat ? ".map" : ".xmp");
+        const std::string out = mapFormat ? mapText(*doc) : xmpText(*doc);
+        const auto back = readMapText(out, resources).document;
+        EXPECT_EQ(*back->getKey("message"), message);
+        const entity& light = *back->getCurrentLayer()->getEntityList().last();
+        ASSERT_NE(light.getKey("two\nlines"), nullptr) << out;
+        EXPECT_EQ(*light.getKey("two\nlines"), "a\rb");
+        // The name comment of the .map format stays one comment line.
+        if (mapFormat) {
+            EXPECT_NE(out.find("//lamp on two lines\n"), std::string::npos) << out;
+        } else {
+            EXPECT_EQ(*light.getKey("XMPentityname"), "lamp\non two lines");
+            EXPECT_EQ(xmpText(*back), out);
+        }
+    }
 }
 
 // ---- How classes come out in a .map file -------------------------------------------------------

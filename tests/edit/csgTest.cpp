@@ -62,9 +62,9 @@ TEST(splitBrush, aPlaneThroughACubeGivesTwoCappedBoxes) {
     ASSERT_EQ(outside.getNumFaces(), 6);
     ASSERT_EQ(inside.getNumFaces(), 6);
     const face& cap = *inside.getBrush().faceAt(5);
-    EXPECT_EQ(cap.pl.normal, (vec3{1, 0, 0}));
+    EXPECT_EQ(cap.pl.normal, (dvec3{1, 0, 0}));
     EXPECT_EQ(cap.name, "first");
-    EXPECT_EQ(outside.getBrush().faceAt(5)->pl.normal, (vec3{-1, 0, 0}));
+    EXPECT_EQ(outside.getBrush().faceAt(5)->pl.normal, (dvec3{-1, 0, 0}));
 
     EXPECT_EQ(splitBrush(c->getBrush(), {{1, 0, 0}, 100}, outside.getBrush(), inside.getBrush()),
               splitOutcome::split);
@@ -88,6 +88,32 @@ TEST(splitBrush, aPieceThatWouldNeedAThirtyThirdFaceIsRefused) {
               splitOutcome::tooManyFaces);
     EXPECT_EQ(outside.getNumFaces(), 0);
     EXPECT_EQ(inside.getNumFaces(), 0);
+}
+
+// A brush wholly on one side of the plane is that side as it is, whatever its face count: a
+// sphere of 32 faces once made the cut fail for want of a 33rd face it did not need.
+TEST(splitBrush, aBrushWhollyOnOneSideIsLeftAsItIs) {
+    entity sphere;
+    vec3 s{0, 0, 0};
+    vec3 d{64, 64, 64};
+    ASSERT_TRUE(makeSphere(sphere.getBrush(), s, d, nullptr, 8, 4));
+    ASSERT_EQ(sphere.getNumFaces(), 32);
+    const struct {
+        plane p;
+        bool inFront;
+    } cases[] = {{{{0, 0, 1}, 100}, false}, {{{0, 0, 1}, -10}, true}, {{{1, 0, 0}, 64}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.p.distance);
+        entity outside;
+        entity inside;
+        EXPECT_EQ(splitBrush(sphere.getBrush(), c.p, outside.getBrush(), inside.getBrush()),
+                  splitOutcome::split);
+        const entity& whole = c.inFront ? outside : inside;
+        const entity& none = c.inFront ? inside : outside;
+        EXPECT_EQ(whole.getNumFaces(), 32);
+        EXPECT_EQ(boxOf(whole), boxOf(sphere));
+        EXPECT_EQ(none.getNumFaces(), 0);
+    }
 }
 
 TEST(subtract, aCubeSunkIntoAFaceLeavesPiecesAroundItAndNothingInside) {
@@ -219,6 +245,30 @@ TEST(intersect, twoOverlappingCubesLeaveTheirCommonCubeUnderCSGedFather) {
     EXPECT_EQ(father.getEntityList().first()->getNumFaces(), 6);
     EXPECT_EQ(doc.selectionItem(0), &father);
     EXPECT_EQ(doc.selectionCount(), 1u);
+}
+
+// When a piece of the common part would need more faces than a brush holds, Intersect is refused
+// and both objects stay in the map (they were once both deleted).
+TEST(intersect, aPieceThatCannotBeMadeRefusesTheCommandAndKeepsBothObjects) {
+    fakePrompts prompts;
+    texture stone("stone");
+    editMap m(worldspawnText(layerText("a", cuboidText(-64, -64, -64, 128, 128, 1))));
+    mapEntity& doc = *m.doc;
+    auto sphere = std::make_unique<entity>();
+    vec3 s{0, 0, 0};
+    vec3 d{64, 64, 64};
+    ASSERT_TRUE(makeSphere(sphere->getBrush(), s, d, &stone, 8, 4));
+    m.layer(0).getEntityList().append(std::move(sphere))->resolveClasses(*doc.getClassList());
+    const std::string before = xmpText(doc);
+    doc.getSelection().add(m.layer(0).getEntityList().last());
+    doc.getSelection().add(&m.at(0, 0));
+    EXPECT_FALSE(intersectSelection(doc));
+    EXPECT_EQ(xmpText(doc), before);
+    EXPECT_EQ(doc.selectionCount(), 2u);
+    EXPECT_EQ(doc.getUndo().stepCount(), 0u);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text,
+              "Intersect cannot be done: a piece would have needed more than 32 faces.");
 }
 
 TEST(intersect, needsTwoObjectsWithFacesAndDisjointOnesLeaveNothing) {

@@ -56,10 +56,12 @@ std::unique_ptr<entity> cubeEntity(testArchive& archive) {
     return e;
 }
 
+// Moves the polygons and takes the planes from them, as an edit that moves points does.
 void moveWindings(brush& b, const vec3& by) {
     for (const auto& f : b.getFaces())
         for (windingPoint& p : f->w->points)
             p.p = add(p.p, by);
+    rebuildFaces(b);
 }
 
 } // namespace
@@ -153,6 +155,7 @@ TEST(checkEntity, reportsTheFaultsOfSmallBrushes) {
         {"winding on a line",
          [](entity& e, testArchive&) {
              e.getBrush().faceAt(5)->w = windingOf({{0, 0, 0}, {32, 0, 0}, {64, 0, 0}});
+             rebuildFaces(e.getBrush());
          },
          NORMAL_CHECK_TOLERANCE,
          {{5, 12}}},
@@ -176,6 +179,22 @@ TEST(checkEntity, reportsTheFaultsOfSmallBrushes) {
         c.change(*e, archive);
         EXPECT_EQ(check(*e, {&archive}, c.tolerance), c.expected);
         EXPECT_TRUE(prompts.messages.empty());
+    }
+}
+
+// Without any archive (a map with "wad" "") names resolve to the shared unresolved texture, and
+// those faces are unknown as much as an archive's placeholder is.
+TEST(checkEntity, facesNoArchiveKnowsAreUnknownEvenWithoutArchives) {
+    testArchive archive;
+    placeholderArchive none("");
+    for (const wadList& wads : {wadList{}, wadList{&none}, wadList{&archive}}) {
+        auto e = cubeEntity(archive);
+        e->getBrush().faceAt(1)->tex = resolveTexture(wads, "nosuch");
+        e->getBrush().faceAt(3)->tex = nullptr;
+        EXPECT_EQ(
+            check(*e, wads, NORMAL_CHECK_TOLERANCE),
+            (std::vector<found>{{1, errorKind::unknownTexture}, {3, errorKind::unknownTexture}}))
+            << wads.size();
     }
 }
 
@@ -237,8 +256,15 @@ TEST(faceCheck, firstFailingTestDecides) {
         {"dent", {{0, 0, 0}, {0, 64, 0}, {32, 16, 0}, {64, 64, 0}, {64, 0, 0}}, ground, 0.1f, 7},
         {"wound the wrong way", {{0, 0, 0}, {64, 0, 0}, {64, 64, 0}, {0, 64, 0}}, ground, 0.1f, 7},
         {"no normal", {{0, 0, 0}, {32, 0, 0}, {64, 0, 0}}, {{0, 0, 0}, 0}, 0.1f, 12},
-        {"no plane once written as integers",
+        // Truncated, these corners would lie on a line; the face is written with rounded ones,
+        // which give its plane.
+        {"corners on a line once truncated",
          {{0, 0, 0}, {10, 0.5f, 0}, {20, 0.9f, 0}},
+         ground,
+         0.1f,
+         0},
+        {"no plane once written as whole numbers",
+         {{0, 0, 0}, {0, 0.3f, 0}, {0.3f, 0.3f, 0}},
          ground,
          0.1f,
          12},

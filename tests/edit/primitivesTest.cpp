@@ -100,7 +100,7 @@ TEST(primitives, theCuboidKeepsSignedSizesAndItsFaceOrder) {
     ASSERT_TRUE(makeCuboid(e.getBrush(), s, d, nullptr));
     EXPECT_EQ(s, (vec3{0, 0, 0}));
     EXPECT_EQ(d, (vec3{-64, 32, 16}));
-    const vec3 normals[6] = {{0, 1, 0}, {0, -1, 0}, {1, 0, 0}, {-1, 0, 0}, {0, 0, -1}, {0, 0, 1}};
+    const dvec3 normals[6] = {{0, 1, 0}, {0, -1, 0}, {1, 0, 0}, {-1, 0, 0}, {0, 0, -1}, {0, 0, 1}};
     const float distances[6] = {32, 0, 0, 64, 0, 16};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(e.getBrush().faceAt(i)->pl.normal, normals[i]) << i;
@@ -146,7 +146,7 @@ TEST(primitives, theWedgeSlopesFromTheFullHeightDownToTheFarEdge) {
     EXPECT_NEAR(dot(vec3{0, 64, 0}, slope.normal), slope.distance, 1e-3f);
     EXPECT_GT(slope.normal[1], 0);
     EXPECT_GT(slope.normal[2], 0);
-    EXPECT_EQ(e.getBrush().faceAt(4)->pl.normal, (vec3{0, 0, -1}));
+    EXPECT_EQ(e.getBrush().faceAt(4)->pl.normal, (dvec3{0, 0, -1}));
 }
 
 TEST(primitives, columnSidesUseWholeDegreeAnglesTangentToTheEllipse) {
@@ -164,7 +164,7 @@ TEST(primitives, columnSidesUseWholeDegreeAnglesTangentToTheEllipse) {
     ASSERT_TRUE(makeColumn(seven.getBrush(), s7, d7, nullptr, 7));
     const int angles[7] = {0, 51, 102, 154, 205, 257, 308};
     for (int i = 0; i < 7; ++i) {
-        const vec3 n = seven.getBrush().faceAt(2 + i)->pl.normal;
+        const dvec3 n = seven.getBrush().faceAt(2 + i)->pl.normal;
         const double expected = angles[i] * 0.017453292519943295;
         EXPECT_NEAR(n[0], std::cos(expected), 1e-4) << angles[i];
         EXPECT_NEAR(n[1], std::sin(expected), 1e-4) << angles[i];
@@ -188,7 +188,7 @@ TEST(primitives, spherePolesAreTrianglesAndTheHemisphereBaseSharesItsCorners) {
     ASSERT_TRUE(makeHemisphere(half.getBrush(), hs, hd, nullptr, 6, 4));
     ASSERT_EQ(half.getNumFaces(), 25);
     const face& base = *half.getBrush().faceAt(24);
-    EXPECT_EQ(base.pl.normal, (vec3{0, 0, -1}));
+    EXPECT_EQ(base.pl.normal, (dvec3{0, 0, -1}));
     EXPECT_EQ(base.pl.distance, -32.0f) << "the base lies at mid-height";
     for (const windingPoint& corner : base.w->points) {
         bool shared = false;

@@ -8,12 +8,15 @@
 
 // Adds a face on the plane p . n = d (n a unit vector): three points wound to face n, then the
 // exact plane, so that tests are not at the mercy of the rounding of the points.
-inline face* addPlane(brush& b, const vec3& n, float d) {
-    const vec3 ref = std::fabs(n[2]) < 0.9f ? vec3{0, 0, 1} : vec3{1, 0, 0};
-    const vec3 u = normalise(cross(n, ref));
-    const vec3 v = cross(n, u);
-    const vec3 o = scale(n, d);
-    face* f = b.addFace(add(o, scale(u, 64)), o, add(o, scale(v, 64)));
+inline face* addPlane(brush& b, const dvec3& n, double d) {
+    const dvec3 ref = std::fabs(n[2]) < 0.9 ? dvec3{0, 0, 1} : dvec3{1, 0, 0};
+    const dvec3 u = normalise(cross(n, ref));
+    const dvec3 v = cross(n, u);
+    auto at = [&](double su, double sv) {
+        return dvec3{n[0] * d + su * u[0] + sv * v[0], n[1] * d + su * u[1] + sv * v[1],
+                     n[2] * d + su * u[2] + sv * v[2]};
+    };
+    face* f = b.addFace(at(64, 0), at(0, 0), at(0, 64));
     if (f)
         f->pl = {n, d};
     return f;
@@ -22,7 +25,7 @@ inline face* addPlane(brush& b, const vec3& n, float d) {
 // The six faces of the box lo..hi, in the order +x, -x, +y, -y, +z, -z.
 inline void addBox(brush& b, const vec3& lo, const vec3& hi) {
     for (int axis = 0; axis < 3; ++axis) {
-        vec3 n{0, 0, 0};
+        dvec3 n{0, 0, 0};
         n[axis] = 1;
         addPlane(b, n, hi[axis]);
         n[axis] = -1;

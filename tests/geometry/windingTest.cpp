@@ -27,6 +27,32 @@ std::unique_ptr<winding> square64() {
 
 } // namespace
 
+// The square of a plane along an axis is made without arithmetic; it must be the square the
+// general rule gives: up is x for the z axis and z otherwise, right = up x normal, corners
+// origin -right +up, +right +up, +right -up, -right -up, half-size 8192.
+TEST(winding, basePolyAlongAnAxisIsTheSquareOfTheGeneralRule) {
+    for (int axis = 0; axis < 3; ++axis)
+        for (double sign : {1.0, -1.0})
+            for (double distance : {0.0, 64.0, -16.5, 823.5147186257614}) {
+                plane p;
+                p.normal[static_cast<std::size_t>(axis)] = sign;
+                p.distance = distance;
+                const dvec3 up = axis == 2 ? dvec3{1, 0, 0} : dvec3{0, 0, 1};
+                const dvec3 right = cross(up, p.normal);
+                std::vector<vec3> expected;
+                for (const auto& [r, u] : {std::pair{-1, 1}, {1, 1}, {1, -1}, {-1, -1}}) {
+                    vec3 c;
+                    for (std::size_t k = 0; k < 3; ++k)
+                        c[k] = static_cast<float>(p.normal[k] * distance + r * 8192 * right[k] +
+                                                  u * 8192 * up[k]);
+                    expected.push_back(c);
+                }
+                auto w = BasePolyForPlane(p);
+                ASSERT_TRUE(w);
+                EXPECT_EQ(positions(*w), expected) << axis << " " << sign << " " << distance;
+            }
+}
+
 TEST(winding, basePolyIsTheBigSquareFacingThePlaneInFixedOrder) {
     auto w = BasePolyForPlane({{0, 0, 1}, 0});
     ASSERT_TRUE(w);
@@ -34,7 +60,7 @@ TEST(winding, basePolyIsTheBigSquareFacingThePlaneInFixedOrder) {
               (std::vector<vec3>{
                   {8192, 8192, 0}, {8192, -8192, 0}, {-8192, -8192, 0}, {-8192, 8192, 0}}));
     const plane back = planeFromPoints(w->points[0].p, w->points[1].p, w->points[2].p);
-    EXPECT_EQ(back.normal, (vec3{0, 0, 1}));
+    EXPECT_EQ(back.normal, (dvec3{0, 0, 1}));
 
     auto shifted = BasePolyForPlane({{-1, 0, 0}, -16});
     ASSERT_TRUE(shifted);

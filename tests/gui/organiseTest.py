@@ -87,13 +87,18 @@ class Run:
         return self.ed.wait(lambda r: next((c for c in r["children"] if c["kind"] == kind), None),
                             what="a %s window" % kind)
 
+    def lines(self, kind, report=None):
+        """The rows of the lists of a tool window (its layer rows, its tree items)."""
+        report = report or self.ed.report()
+        for c in report["children"]:
+            if c["kind"] == kind:
+                return [i for x in c["controls"] for i in x.get("items", [])]
+        return []
+
     def line(self, kind, start):
-        def find(r):
-            for c in r["children"]:
-                if c["kind"] == kind:
-                    return next((l for l in c["lines"] if l["text"].startswith(start)), None)
-            return None
-        return self.ed.wait(find, what="the line %r of the %s" % (start, kind))
+        return self.ed.wait(lambda r: next((l for l in self.lines(kind, r)
+                                            if l["text"].startswith(start)), None),
+                            what="the line %r of the %s" % (start, kind))
 
     def control(self, kind, ident):
         def find(r):
@@ -135,8 +140,7 @@ with gui.Editor(args.cindral, args.tool, args=[path]) as ed:
     run.child("layerWindow")
     ed.click_control(run.line("layerWindow", "layer1"))
     ed.press("Insert")
-    ed.wait(lambda r: len(next(c for c in r["children"] if c["kind"] == "layerWindow")["lines"])
-            == 2, what="the new layer's row")
+    ed.wait(lambda r: len(run.lines("layerWindow", r)) == 2, what="the new layer's row")
     ed.click_control(run.control("layerWindow", 1001))  # "Visible" of row 1
     ed.wait(lambda r: not run.control("layerWindow", 1001)["checked"], what="Visible unticked")
     ed.screenshot(os.path.join(args.out, "organise-layers.png"), run.child("layerWindow"))
@@ -156,9 +160,7 @@ with gui.Editor(args.cindral, args.tool, args=[path]) as ed:
     lone = run.line("entityTreeWindow", "brush: Named: Unnamed numfaces: 6")
     pair = run.line("entityTreeWindow", "brush: Named: pair")
     ed.drag(gui.centre(lone), gui.centre(pair))
-    ed.wait(lambda r: len([l for l in next(c for c in r["children"]
-                                           if c["kind"] == "entityTreeWindow")["lines"]]) >= 4,
-            what="the tree after the drop")
+    ed.wait(lambda r: len(run.lines("entityTreeWindow", r)) >= 4, what="the tree after the drop")
     before_refused = run.save("the drag")
     group = named(parse(before_refused.decode("latin-1")), "pair")
     gui.check(group and len(group["children"]) == 3 and holds_point(group, "( 192 -32 0 )"),
@@ -168,10 +170,9 @@ with gui.Editor(args.cindral, args.tool, args=[path]) as ed:
     ed.click_control(run.line("entityTreeWindow", "brush: Named: pair"))
     ed.press("Right")
     pair = run.line("entityTreeWindow", "brush: Named: pair")
-    child = ed.wait(lambda r: next((l for l in next(c for c in r["children"] if c["kind"] ==
-                                                    "entityTreeWindow")["lines"]
-                                    if l["depth"] == pair["depth"] + 1 and l["y"] > pair["y"]),
-                                   None), what="a child of the group")
+    child = ed.wait(lambda r: next((l for l in run.lines("entityTreeWindow", r)
+                                    if l.get("depth", 0) == pair.get("depth", 0) + 1
+                                    and l["y"] > pair["y"]), None), what="a child of the group")
     ed.drag(gui.centre(pair), gui.centre(child))
     ed.wait(lambda r: not r["documents"][0]["modified"], what="nothing to change")
     ed.screenshot(os.path.join(args.out, "organise-tree.png"), run.child("entityTreeWindow"))

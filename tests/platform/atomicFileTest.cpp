@@ -6,6 +6,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -107,6 +108,35 @@ TEST(atomicFile, aFolderThatCannotBeWrittenIsReported) {
     std::string error;
     EXPECT_FALSE(writeFileAtomically("/nonexistent-folder/x.map", "x", error));
     EXPECT_NE(error.find("Cannot create"), std::string::npos) << error;
+}
+
+// A save through a symbolic link writes the file the link leads to and leaves the link a link (it
+// once became a regular file, and the real file stayed as it was). The temporary file is made
+// beside the real file, so the rename never crosses file systems.
+TEST(atomicFile, aSaveThroughSymbolicLinksReplacesTheFileTheyLeadTo) {
+    const std::string dir = makeTempDir();
+    ASSERT_EQ(::mkdir((dir + "/real").c_str(), 0755), 0);
+    std::string error;
+    ASSERT_TRUE(writeFileAtomically(dir + "/real/map.map", "old", error)) << error;
+    ASSERT_EQ(::symlink("real/map.map", (dir + "/link.map").c_str()), 0); // relative
+    ASSERT_EQ(::symlink((dir + "/link.map").c_str(), (dir + "/chain.map").c_str()), 0);
+    ASSERT_EQ(::symlink("real/new.map", (dir + "/dangling.map").c_str()), 0);
+    for (const char* name : {"link.map", "chain.map"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(writeFileAtomically(dir + "/" + name, std::string("via ") + name, error))
+            << error;
+        EXPECT_EQ(readAll(dir + "/real/map.map"), std::string("via ") + name);
+        char to[256] = {};
+        EXPECT_GT(::readlink((dir + "/" + name).c_str(), to, sizeof to - 1), 0) << "still a link";
+    }
+    ASSERT_TRUE(writeFileAtomically(dir + "/dangling.map", "made", error)) << error;
+    EXPECT_EQ(readAll(dir + "/real/new.map"), "made");
+    EXPECT_EQ(filesIn(dir + "/real"), 2u);
+
+    ASSERT_EQ(::symlink("loop.map", (dir + "/loop.map").c_str()), 0);
+    EXPECT_FALSE(writeFileAtomically(dir + "/loop.map", "x", error));
+    EXPECT_NE(error.find("symbolic links"), std::string::npos) << error;
+    std::system(("rm -rf " + dir).c_str());
 }
 
 } // namespace

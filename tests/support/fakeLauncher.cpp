@@ -1,6 +1,7 @@
 #include "support/fakeLauncher.h"
 
 #include <csignal>
+#include <utility>
 
 namespace {
 
@@ -22,6 +23,11 @@ class fakeProcess : public runningProcess {
         state->exit = processExit{true, SIGTERM};
     }
     void release() override { state->released = true; }
+    std::string readOutput() override {
+        if (!state->request.captureOutput)
+            return {};
+        return std::exchange(state->output, {});
+    }
 
   private:
     std::shared_ptr<fakeProcessState> state;

@@ -18,6 +18,7 @@ struct fakeProcessState {
     bool terminated = false;         // terminate() was called while it ran
     bool released = false;
     bool handleGone = false; // the runner dropped its handle
+    std::string output;      // written by the process, not yet read (when captured)
 };
 
 class fakeLauncher : public processLauncher {

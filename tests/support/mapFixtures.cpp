@@ -25,7 +25,8 @@ readResult readMapText(std::string_view text, fakeResources& resources, entityCl
     fileBuffer file;
     file.openText(text);
     do {
-        r.document->readStep(file, nullptr, flags, resources);
+        r.refused = (r.document->readStep(file, nullptr, flags, resources) &
+                     readFlags::unreadableFormat) != 0;
         ++r.steps;
     } while (r.document->entitiesRead != 0);
     r.document->resolveClasses(*r.document->getClassList());

@@ -29,6 +29,7 @@ class fakeResources : public resourceProvider {
 struct readResult {
     std::unique_ptr<mapEntity> document;
     int steps = 0;
+    bool refused = false; // the reader refused the map's format (the editor drops the document)
 };
 readResult readMapText(std::string_view text, fakeResources& resources,
                        entityClassList* classes = nullptr, uint32_t flags = 0);

@@ -50,6 +50,13 @@ TEST_F(wadTool, listPrintsOneLinePerDirectoryEntry) {
     EXPECT_EQ(err.str(), "");
 }
 
+// A texture name holding a control character is listed escaped, on its own line.
+TEST_F(wadTool, namesWithControlCharactersAreListedEscaped) {
+    writeFile(archive, wadBytes({miptex("two\nlines", 16, 16), miptex("bell\x07", 16, 16)}));
+    ASSERT_EQ(run({"wad", "list", archive}), 0) << err.str();
+    EXPECT_EQ(out.str(), "two\\x0alines D 16x16\nbell\\x07 D 16x16\n");
+}
+
 TEST_F(wadTool, extractWritesNamePcxHereAndInsertReadsItBack) {
     ASSERT_EQ(run({"wad", "extract", archive, "BRICK"}), 0) << err.str();
     EXPECT_EQ(out.str(), "wrote brick.pcx\n");

@@ -91,8 +91,10 @@ TEST_F(convertFixture, visibleOnlyLeavesHiddenLayersOut) {
     EXPECT_NE(err.str().find(".map output only"), std::string::npos);
 }
 
-TEST_F(convertFixture, theQuestionBeforeSavingBecomesAWarningAndParseProblemsArePrinted) {
-    // A cube cut by planes through integer points: once snapped, a corner lies off its plane.
+TEST_F(convertFixture, parseProblemsArePrintedAndAMapReadAsItIsWrittenRaisesNoQuestion) {
+    // A cube cut by planes through integer points. Its polygons are built from the planes it is
+    // written with, so the question asked before saving broken brushes does not come up (it once
+    // did: the check judged three snapped corners instead).
     const std::string cut = "{\n( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) t 0 0 0 1 1\n"
                             "( 64 0 0 ) ( 64 0 1 ) ( 64 1 0 ) t 0 0 0 1 1\n"
                             "( 0 0 0 ) ( 0 0 1 ) ( 1 0 0 ) t 0 0 0 1 1\n"
@@ -106,9 +108,7 @@ TEST_F(convertFixture, theQuestionBeforeSavingBecomesAWarningAndParseProblemsAre
                            "}\n{\n\"classname\" \"light\"\n"
                            "\"origin\" \"8 8 8\"\n} ! \n");
     EXPECT_EQ(convert("broken.map", "broken.xmp"), 0) << err.str();
-    EXPECT_NE(err.str().find("warning: This map has at least one point off plane error."),
-              std::string::npos)
-        << err.str();
+    EXPECT_EQ(err.str().find("warning:"), std::string::npos) << err.str();
     EXPECT_NE(err.str().find("Parsing Error: An invalid char(!)"), std::string::npos) << err.str();
     EXPECT_NE(contents("broken.xmp").find("\"classname\" \"light\""), std::string::npos);
 }

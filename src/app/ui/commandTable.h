@@ -39,5 +39,7 @@ void addFileCommands(mainFrame& frame, commandTable& table);
 void addEditCommands(mainFrame& frame, commandTable& table);
 void addViewCommands(mainFrame& frame, commandTable& table);
 void addWindowCommands(mainFrame& frame, commandTable& table);
+void addArchiveCommands(mainFrame& frame, commandTable& table);
+void addCompileCommands(mainFrame& frame, commandTable& table);
 void addOrganiseCommands(mainFrame& frame, commandTable& table);
 void addGroupCommands(mainFrame& frame, commandTable& table);

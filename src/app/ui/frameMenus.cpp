@@ -127,21 +127,21 @@ void frameMenus::buildMenuBar() {
         {cmd::entityTree, "&Entity tree...\tCtrl+R"},
         {51694, "&Texture browser...\tCtrl+T"},
         {cmd::layersList, "&Layers list...\tCtrl+L"},
-        {51729, "&Density analysis..."},
-        {51765, "&Memory analysis..."},
+        {cmd::densityAnalysis, "&Density analysis..."},
+        {cmd::memoryAnalysis, "&Memory analysis..."},
         {51712, "Wa&d Manager..."},
         {51713, "Set &QC..."},
         {51710, "P&urge redundant files"},
         {51683, "&Open files..."},
         {cmd::editWorldspawn, "Edit &worldspawn..."},
-        {51699, "&Get info..."},
+        {cmd::getInfo, "&Get info..."},
         {51708, "&Check Map..."},
     };
     for (const auto& [id, caption] : toolItems)
         addCommand(toolsMenu, id, caption);
     QMenu* pak = toolsMenu->addMenu("&Pak");
-    addCommand(pak, 51720, "&New...");
-    addCommand(pak, 120, "&Tool...");
+    addCommand(pak, cmd::pakNew, "&New...");
+    addCommand(pak, cmd::pakTool, "&Tool...");
 
     QMenu* view = bar->addMenu("&View");
     QMenu* zoom = view->addMenu("&Zoom");
@@ -170,6 +170,9 @@ void frameMenus::buildMenuBar() {
 
     // The Window menu is the ninth item of the full menu bar; the menus of tools
     // still to come are left out rather than shown empty.
+    QMenu* compile = bar->addMenu("&Compile");
+    addCommand(compile, cmd::compile, "&Compile!");
+
     QMenu* window = bar->addMenu("&Window");
     addCommand(window, cmd::tile, "Tile");
     addCommand(window, cmd::cascade, "&Cascade");
@@ -184,7 +187,7 @@ void frameMenus::buildMenuBar() {
     addCommand(window, cmd::newFrontView, "New X&Z(Front) View\tCtrl+Z");
     window->addSeparator();
     addCommand(window, cmd::about, "&About");
-    for (QMenu* m : {file, edit, operate, toolsMenu, view, window})
+    for (QMenu* m : {file, edit, operate, toolsMenu, view, compile, window})
         QObject::connect(m, &QMenu::aboutToShow, &frame, [this] {
             if (aboutToShow)
                 aboutToShow();

@@ -87,6 +87,8 @@ mainFrame::mainFrame(editorSession& session) : session(session) {
     addEditCommands(*this, handlers);
     addViewCommands(*this, handlers);
     addWindowCommands(*this, handlers);
+    addArchiveCommands(*this, handlers);
+    addCompileCommands(*this, handlers);
     addOrganiseCommands(*this, handlers);
     addGroupCommands(*this, handlers);
     menuSet->hideUnhandled([this](uint16_t id) { return handles(id); });

@@ -22,6 +22,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QTreeWidget>
 
@@ -58,7 +59,56 @@ reportControl item(const QAction* a, const QWidget* on, const QRect& where) {
     return c;
 }
 
-// A dialog's controls: its buttons, and every control named by its control id.
+// The rows a test may read or click, at most this many.
+constexpr int MAX_REPORTED_ROWS = 500;
+// The end of a text window's text (the compile's output window).
+constexpr qsizetype MAX_REPORTED_TEXT = 8192;
+
+void addRows(reportControl& c, const QListWidget* list) {
+    c.isList = true;
+    const QWidget* viewport = list->viewport();
+    for (int i = 0; i < list->count() && i < MAX_REPORTED_ROWS; ++i) {
+        const QListWidgetItem* row = list->item(i);
+        c.items.push_back({text(row->text()), globalRect(viewport, list->visualItemRect(row)),
+                           row->isSelected()});
+    }
+}
+
+// The items of a tree in tree order, those inside collapsed items left out.
+void addRows(reportControl& c, const QTreeWidget* tree) {
+    c.isList = true;
+    const QWidget* viewport = tree->viewport();
+    int n = 0;
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(tree)); *it && n < MAX_REPORTED_ROWS;
+         ++it) {
+        const QRect r = tree->visualItemRect(*it);
+        if (r.isEmpty())
+            continue;
+        reportItem row{text((*it)->text(0)), globalRect(viewport, r), *it == tree->currentItem(), 0,
+                       (*it)->isExpanded()};
+        for (const QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
+            ++row.depth;
+        c.items.push_back(std::move(row));
+        ++n;
+    }
+}
+
+// A layer window's rows, the current layer's selected.
+void addRows(reportControl& c, const layerList* list) {
+    c.isList = true;
+    const auto* owner = qobject_cast<const layerWindow*>(list->parentWidget());
+    if (!owner)
+        return;
+    for (std::size_t r = 0; r < owner->rows().size(); ++r) {
+        const int y = layerRowTop(static_cast<int>(r), owner->scrollOffset()) + 1;
+        c.items.push_back({owner->rows()[r].name,
+                           globalRect(list, QRect(1, y, list->rowsWidth(), LAYER_ROW_HEIGHT)),
+                           owner->rows()[r].current});
+    }
+}
+
+// A dialog's controls: its buttons, its lists with their rows, and every control named by its
+// control id.
 std::vector<reportControl> controlsOf(const QWidget* window) {
     std::vector<reportControl> out;
     for (const QWidget* w : window->findChildren<QWidget*>()) {
@@ -67,10 +117,21 @@ std::vector<reportControl> controlsOf(const QWidget* window) {
         bool named = false;
         const int id = w->objectName().toInt(&named);
         const auto* button = qobject_cast<const QAbstractButton*>(w);
-        if (!button && !named)
+        const auto* list = qobject_cast<const QListWidget*>(w);
+        const auto* tree = qobject_cast<const QTreeWidget*>(w);
+        const auto* layers = qobject_cast<const layerList*>(w);
+        if (!button && !named && !list && !tree)
             continue;
         reportControl c;
         c.id = named ? id : 0;
+        if (!named)
+            c.name = text(w->objectName());
+        if (list)
+            addRows(c, list);
+        if (tree)
+            addRows(c, tree);
+        if (layers)
+            addRows(c, layers);
         c.kind = w->metaObject()->className();
         c.rect = globalRect(w);
         c.enabled = w->isEnabled();
@@ -84,57 +145,6 @@ std::vector<reportControl> controlsOf(const QWidget* window) {
             c.text = text(label->text());
         }
         out.push_back(std::move(c));
-    }
-    return out;
-}
-
-// The rows a window shows: a layer window's layers, an entity tree's visible items, the rows of
-// the lists named by their control ids.
-std::vector<reportLine> linesOf(const QWidget* window) {
-    std::vector<reportLine> out;
-    if (const auto* layers = qobject_cast<const layerWindow*>(window)) {
-        const QWidget* list = layers->list();
-        for (std::size_t r = 0; r < layers->rows().size(); ++r) {
-            const int y = layerRowTop(static_cast<int>(r), layers->scrollOffset()) + 1;
-            if (y < 0 || y + LAYER_ROW_HEIGHT > list->height())
-                continue;
-            reportLine l;
-            l.text = layers->rows()[r].name;
-            l.rect = globalRect(list, QRect(1, y, list->width() - 2, LAYER_ROW_HEIGHT));
-            l.depth = static_cast<int>(r);
-            l.current = layers->rows()[r].current;
-            out.push_back(std::move(l));
-        }
-    }
-    for (const QTreeWidget* tree : window->findChildren<QTreeWidget*>()) {
-        for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(tree)); *it; ++it) {
-            const QRect r = tree->visualItemRect(*it);
-            if (r.isEmpty() || !tree->viewport()->rect().intersects(r))
-                continue;
-            reportLine l;
-            l.text = text((*it)->text(0));
-            l.rect = globalRect(tree->viewport(), r);
-            for (const QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
-                ++l.depth;
-            l.expanded = (*it)->isExpanded();
-            l.current = *it == tree->currentItem();
-            out.push_back(std::move(l));
-        }
-    }
-    for (const QListWidget* list : window->findChildren<QListWidget*>()) {
-        bool named = false;
-        const int id = list->objectName().toInt(&named);
-        if (!named || !list->isVisible())
-            continue;
-        for (int row = 0; row < list->count(); ++row) {
-            reportLine l;
-            l.text = text(list->item(row)->text());
-            l.id = id;
-            l.rect = globalRect(list->viewport(), list->visualItemRect(list->item(row)));
-            l.depth = row;
-            l.current = row == list->currentRow();
-            out.push_back(std::move(l));
-        }
     }
     return out;
 }
@@ -250,11 +260,9 @@ testReportState testReporter::collect() const {
                                       : child->metaObject()->className(),
                       map ? mapDisplayName(*map) : std::string(),
                       globalRect(child),
-                      {},
                       {}};
         if (child->widget() && !qobject_cast<const mapWindow*>(child)) {
             c.controls = controlsOf(child->widget());
-            c.lines = linesOf(child->widget());
         }
         s.children.push_back(std::move(c));
         const auto* w = qobject_cast<const mapWindow*>(child);
@@ -329,10 +337,11 @@ testReportState testReporter::collect() const {
         r.kind = w->objectName().isEmpty() ? w->metaObject()->className() : text(w->objectName());
         if (const auto* box = qobject_cast<const QMessageBox*>(w))
             r.text = text(box->text());
+        else if (const auto* textWindow = qobject_cast<const QPlainTextEdit*>(w))
+            r.text = text(textWindow->toPlainText().right(MAX_REPORTED_TEXT));
         r.rect = globalRect(w);
         r.modal = w->isModal();
         r.controls = controlsOf(w);
-        r.lines = linesOf(w);
         s.windows.push_back(std::move(r));
     }
     return s;

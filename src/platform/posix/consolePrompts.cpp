@@ -19,6 +19,23 @@ std::string consolePrompts::oneLine(std::string_view text) {
     }
     while (!out.empty() && out.back() == ' ')
         out.pop_back();
+    return printable(out);
+}
+
+std::string consolePrompts::printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            static constexpr char digits[] = "0123456789abcdef";
+            out += "\\x";
+            out += digits[byte >> 4];
+            out += digits[byte & 15];
+        } else {
+            out += c;
+        }
+    }
     return out;
 }
 

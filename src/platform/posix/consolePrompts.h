@@ -16,8 +16,13 @@ class consolePrompts : public userPrompts {
                             promptButtons buttons, promptIcon icon) override;
     void terminate(std::string_view text, int exitCode) override;
 
-    // One line: line breaks of a message become single blanks.
+    // One line: line breaks of a message become single blanks, and any other control character
+    // (which a name inside the message may hold) is escaped as printable does.
     static std::string oneLine(std::string_view text);
+    // Text for one line of output that a line-based reader takes apart: every control character
+    // (line breaks, tabs, NUL, DEL) as "\xHH", everything else as it stands. Names from files
+    // (archive entries, texture names, entity keys) go out through it.
+    static std::string printable(std::string_view text);
 
   private:
     bool answerYes;

@@ -42,11 +42,14 @@ void signalGroup(pid_t pid, int sig) {
 
 class posixProcess : public runningProcess {
   public:
-    posixProcess(pid_t pid, bool endGroupWithLeader, std::chrono::milliseconds grace)
-        : pid(pid), endGroupWithLeader(endGroupWithLeader), grace(grace) {}
+    posixProcess(pid_t pid, bool endGroupWithLeader, std::chrono::milliseconds grace,
+                 int outputPipe)
+        : pid(pid), endGroupWithLeader(endGroupWithLeader), grace(grace), output(outputPipe) {}
     ~posixProcess() override {
         if (!result && !released)
             terminate();
+        if (output >= 0)
+            ::close(output);
     }
 
     int id() const override { return pid; }
@@ -84,7 +87,34 @@ class posixProcess : public runningProcess {
         }).detach();
     }
 
+    std::string readOutput() override {
+        std::string text;
+        if (output < 0)
+            return text;
+        char block[16384];
+        // A tool that writes without pause must not hold the window up: what is left waits for
+        // the next call.
+        while (text.size() < MAX_OUTPUT_PER_READ) {
+            const ssize_t n = ::read(output, block, sizeof block);
+            if (n > 0) {
+                text.append(block, static_cast<std::size_t>(n));
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n == 0) {
+                // Everyone who could write has gone.
+                ::close(output);
+                output = -1;
+            }
+            break; // EAGAIN: nothing more for now
+        }
+        return text;
+    }
+
   private:
+    static constexpr std::size_t MAX_OUTPUT_PER_READ = 1 << 20;
+
     void reap() {
         int status = 0;
         pid_t r;
@@ -99,6 +129,7 @@ class posixProcess : public runningProcess {
     std::chrono::milliseconds grace;
     std::optional<processExit> result;
     bool released = false;
+    int output = -1; // the read end of the captured output, non-blocking
 };
 
 bool isExecutableFile(const std::string& path) {
@@ -192,8 +223,19 @@ std::unique_ptr<runningProcess> posixProcessLauncher::start(const processRequest
     posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
 
     posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (config.outputToErrorStream)
+    // Both ends are closed in the child once the write end is its output, and neither leaks
+    // into another program we start.
+    int captured[2] = {-1, -1};
+    if (request.captureOutput) {
+        if (::pipe2(captured, O_CLOEXEC) != 0) {
+            error = std::strerror(errno);
+            return nullptr;
+        }
+        posix_spawn_file_actions_adddup2(&setup.actions, captured[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&setup.actions, captured[1], STDERR_FILENO);
+    } else if (config.outputToErrorStream) {
         posix_spawn_file_actions_adddup2(&setup.actions, STDERR_FILENO, STDOUT_FILENO);
+    }
     posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1);
     if (!request.workingDirectory.empty())
         posix_spawn_file_actions_addchdir_np(&setup.actions, request.workingDirectory.c_str());
@@ -201,9 +243,16 @@ std::unique_ptr<runningProcess> posixProcessLauncher::start(const processRequest
     pid_t pid = 0;
     const int r = posix_spawnp(&pid, program.c_str(), &setup.actions, &setup.attributes,
                                argv.data(), environ);
+    if (captured[1] >= 0)
+        ::close(captured[1]); // the child's alone now, so its end shows as the end of the pipe
     if (r != 0) {
+        if (captured[0] >= 0)
+            ::close(captured[0]);
         error = std::strerror(r);
         return nullptr;
     }
-    return std::make_unique<posixProcess>(pid, request.endGroupWithLeader, config.grace);
+    if (captured[0] >= 0)
+        ::fcntl(captured[0], F_SETFL, ::fcntl(captured[0], F_GETFL) | O_NONBLOCK);
+    return std::make_unique<posixProcess>(pid, request.endGroupWithLeader, config.grace,
+                                          captured[0]);
 }

@@ -7,12 +7,15 @@
 //   - qbsp reads BASE.map and writes a level file with a valid header, a portal file unless the
 //     map asks for a leak (a worldspawn key "fakeleak" "1") or "-nofill" is given, and a point
 //     file for a leak; light changes the level; vis needs the portal file and changes the level;
-//   - the game takes "+map NAME" and checks that id1/maps/NAME.bsp in its folder is a level.
+//   - the game takes "+map NAME" and checks that id1/maps/NAME.bsp in its folder is a level;
+//   - each tool prints a line of progress, as the real ones print theirs.
 // What the tests steer, through the environment:
 //   CINDRAL_FAKE_LOG            each run appends "kind<TAB>folder<TAB>arg<TAB>arg...\n"
 //   CINDRAL_FAKE_STATUS_<KIND>  the exit status to give after the work (KIND in capitals)
 //   CINDRAL_FAKE_HANG=<kind>    that tool starts a helper, ignores SIGTERM (both do) and never
 //                               ends; CINDRAL_FAKE_PIDS names a file that gets "tool helper".
+//   CINDRAL_FAKE_HANG_FILE      names a file; while it exists, the kind it holds hangs as above
+//                               (a test of the running editor switches the hang on and off).
 
 #include <cctype>
 #include <csignal>
@@ -156,6 +159,9 @@ int qbsp(int argc, char** argv) {
         return 1;
     }
     const bool leak = map.find("\"fakeleak\" \"1\"") != std::string::npos;
+    // What the real tool prints as it goes; the editor's output window shows it.
+    std::printf("qbsp: building %s.bsp from %s.map\n", base.c_str(), base.c_str());
+    std::fflush(stdout);
     std::ofstream(base + ".bsp", std::ios::binary) << level("{\n\"classname\" \"worldspawn\"\n}\n");
     if (given.count("-onlyents"))
         return finalStatus();
@@ -184,6 +190,7 @@ int levelTool(int argc, char** argv, const std::set<std::string>& known,
         std::fprintf(stderr, "vis: cannot open %s.prt\n", base.c_str());
         return 1;
     }
+    std::printf("%s: %s.bsp done\n", kind.c_str(), base.c_str());
     std::ofstream(base + ".bsp", std::ios::binary | std::ios::app) << kind;
     return finalStatus();
 }
@@ -206,7 +213,11 @@ int game(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     record(argc, argv);
-    if (env("CINDRAL_FAKE_HANG") == kind)
+    std::string hanging = env("CINDRAL_FAKE_HANG");
+    if (hanging.empty() && !env("CINDRAL_FAKE_HANG_FILE").empty() &&
+        readFile(env("CINDRAL_FAKE_HANG_FILE"), hanging))
+        hanging = hanging.substr(0, hanging.find_first_of(" \t\r\n"));
+    if (hanging == kind)
         hang();
     if (kind == "qbsp")
         return qbsp(argc, argv);
