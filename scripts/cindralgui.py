@@ -20,11 +20,14 @@ The report (src/app/testReport.h) is one JSON object; the fields used most:
   views [{title, map, file, axes, x, y, width, height, originU, originV, scaleU, scaleV,
           gridU, gridV, mapMode, status, caption, active, order}]  (rectangle: the drawing surface;
                                                     order: most recently activated first)
-  children [{title, kind, map, x, y, width, height}]              (every MDI child)
+  children [{title, kind, map, x, y, width, height, text, controls [...]}]  (every MDI child; a
+          tool window's controls as a dialog's)
   menuBar, toolbar [{text, id, x, y, width, height, enabled, checkable, checked, submenu}]
   tray [{text, id, kind, x, y, width, height, enabled}]        (401 sides, 404 tools, ...)
   menus [{title, x, y, width, height, items [same as menuBar]}]   (open popup menus)
   windows [{title, kind, text, x, y, width, height, modal, controls [...]}]  (dialogs, boxes)
+          a list control (a list, a tree, the layer rows) has items [{text, x, y, width,
+          height, selected}], tree rows also depth and expanded
   tool (the current tool's caption), toolLog [caption...]
   windowLog [title...], statusLog [{view, text}], messages [{caption, text, buttons, answer}]
 All rectangles are in screen coordinates.

@@ -94,6 +94,19 @@ inline constexpr uint16_t newSideView = 51695;
 inline constexpr uint16_t newFrontView = 51693;
 inline constexpr uint16_t about = 51700;
 inline constexpr uint16_t keyList = 51757;
+// Organising a map: layers, the entity tree, properties, groups, templates, hidden entities
+inline constexpr uint16_t groupPopup = 51985;
+inline constexpr uint16_t hideSelection = 51751;
+inline constexpr uint16_t showHidden = 51714;
+inline constexpr uint16_t setLeading = 51767;
+inline constexpr uint16_t insertTemplate = 51771;
+inline constexpr uint16_t embed = 51787;
+inline constexpr uint16_t insertLayer = 51696;
+inline constexpr uint16_t entityTree = 51682;
+inline constexpr uint16_t layersList = 51707;
+inline constexpr uint16_t editWorldspawn = 51684;
+inline constexpr uint16_t templateEdit = 51798;
+inline constexpr uint16_t templateProperties = 51799;
 // Toolbar and tray
 inline constexpr uint16_t mapModePopup = 51755;
 inline constexpr uint16_t newWindowPopup = 51777;

@@ -87,6 +87,10 @@ void writeControl(std::string& out, const reportControl& c) {
             e.add("text", i.text);
             addRect(e, i.rect);
             e.add("selected", i.selected);
+            if (i.depth || i.expanded) {
+                e.add("depth", i.depth);
+                e.add("expanded", i.expanded);
+            }
         });
 }
 
@@ -176,6 +180,7 @@ std::string reportJson(const testReportState& s, uint64_t serial) {
             e.add("map", c.map);
             addRect(e, c.rect);
             e.add("text", c.text);
+            addList(e, "controls", c.controls, writeControl);
         });
         addList(o, "menuBar", s.menuBar, writeControl);
         addList(o, "toolbar", s.toolbar, writeControl);

@@ -17,10 +17,14 @@ struct reportRect {
 
 // A row of a list control: its text, where it is on the screen (outside the list's rectangle
 // when it is scrolled out of view) and whether it is selected.
+// In a tree, `depth` is the row's level (0 for the root) and `expanded` whether its children
+// show.
 struct reportItem {
     std::string text;
     reportRect rect;
     bool selected = false;
+    int depth = 0;
+    bool expanded = false;
 };
 
 // A menu item, toolbar button or dialog control: its text, its command or control id (0 for
@@ -78,6 +82,8 @@ struct reportChild {
     std::string map;
     reportRect rect;
     std::string text; // a child that shows a text (the Key List)
+    // A tool window's controls (layers, entity tree), its lists with their rows.
+    std::vector<reportControl> controls;
 };
 
 // A selected entity: its "classname" and "XMPentityname" (empty when it has none).

@@ -3,6 +3,7 @@
 #include "app/frameCommands.h"
 #include "app/options.h"
 #include "document/entity.h"
+#include "document/layers.h"
 #include "document/mapEntity.h"
 
 #include <QtGui/QMouseEvent>
@@ -12,20 +13,15 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 
 #include <algorithm>
-#include <strings.h>
 
 namespace {
 
 QString qs(const std::string& s) {
     return QString::fromStdString(s);
-}
-
-bool isLayer(const entity& e) {
-    const std::string* cls = e.getKey("classname");
-    return cls && strcasecmp(cls->c_str(), "layer") == 0;
 }
 
 } // namespace
@@ -34,9 +30,10 @@ frameTray::frameTray(options& opts, QWidget* parent) : QWidget(parent), opts(opt
     setMouseTracking(true);
     layersButton = new QPushButton("Layers", this);
     layersButton->setObjectName("402");
-    // The layer window comes with the layer tools; until then the button cannot
-    // do anything.
-    layersButton->setEnabled(false);
+    connect(layersButton, &QPushButton::clicked, this, [this] {
+        if (onCommand)
+            onCommand(cmd::layersButton);
+    });
     layerCombo = new QComboBox(this);
     layerCombo->setObjectName("403");
     connect(layerCombo, &QComboBox::activated, this, [this](int index) { chooseLayer(index); });
@@ -71,6 +68,28 @@ frameTray::frameTray(options& opts, QWidget* parent) : QWidget(parent), opts(opt
     backToMap = new QPushButton("Back to map", this);
     backToMap->setObjectName("406");
     backToMap->hide();
+    connect(backToMap, &QPushButton::clicked, this, [this] {
+        if (onCommand)
+            onCommand(cmd::backToMap);
+    });
+    // Menu 1012 on the template list: edit the template as the leading group, or its properties.
+    templateMenu = new QMenu(this);
+    templateMenu->setObjectName("1012");
+    for (const auto& [id, caption] : {std::pair<uint16_t, const char*>{cmd::templateEdit, "&Edit"},
+                                      {cmd::templateProperties, "&Properties"}}) {
+        QAction* a = templateMenu->addAction(caption);
+        a->setData(id);
+        connect(a, &QAction::triggered, this, [this, id = id] {
+            if (onCommand)
+                onCommand(id);
+        });
+    }
+    templateList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(templateList, &QListWidget::customContextMenuRequested, this, [this](QPoint at) {
+        if (QListWidgetItem* item = templateList->itemAt(at))
+            templateList->setCurrentItem(item);
+        templateMenu->popup(templateList->viewport()->mapToGlobal(at));
+    });
     QFont trayFont = font();
     trayFont.setPointSize(std::max(7, trayFont.pointSize() - 1));
     for (QWidget* w : std::initializer_list<QWidget*>{

@@ -19,6 +19,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QPushButton;
 
 class frameTray : public QWidget {
@@ -51,6 +52,8 @@ class frameTray : public QWidget {
     void setTools(const std::vector<std::tuple<QString, QPixmap, bool>>& entries);
     // The current tool: the selector shows it and its picture is drawn beside it.
     void showTool(int index, const QPixmap& picture);
+    // The commands of the tray's buttons and the template list's menu (402, 406, 51798, 51799).
+    std::function<void(uint16_t id)> onCommand;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -75,4 +78,5 @@ class frameTray : public QWidget {
     QListWidget* templateList = nullptr;
     QPushButton* backToMap = nullptr;
     QPixmap toolPicture;
+    QMenu* templateMenu = nullptr;
 };

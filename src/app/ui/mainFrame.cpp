@@ -8,6 +8,7 @@
 #include "app/ui/frameTray.h"
 #include "app/ui/mapChild.h"
 #include "app/ui/mapWindow.h"
+#include "app/ui/organiseWindows.h"
 #include "platform/qt/qtFileDialogs.h"
 #include "platform/qt/qtKeyMap.h"
 #include "tools/toolSet.h"
@@ -109,6 +110,12 @@ mainFrame::mainFrame(editorSession& session) : session(session) {
     addArchiveCommands(*this, handlers);
     addCompileCommands(*this, handlers);
     addDialogCommands(*this, handlers);
+    addOrganiseCommands(*this, handlers);
+    addGroupCommands(*this, handlers);
+    menuSet->hideUnhandled([this](uint16_t id) { return handles(id); });
+    tray->onCommand = [this](uint16_t id) {
+        command(id, (QApplication::keyboardModifiers() & Qt::ShiftModifier) != 0);
+    };
     qApp->installEventFilter(this);
     resize(1280, 860);
 }
@@ -270,6 +277,7 @@ void mainFrame::refreshTray() {
     for (int axis = 0; axis < 3; ++axis)
         menuSet->action(limits[axis])->setChecked(view && (view->view().moveMask & (1 << axis)));
     tray->showModified(map && map->isModified());
+    followActiveMap(*this, map);
     update();
 }
 

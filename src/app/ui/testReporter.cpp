@@ -3,6 +3,7 @@
 #include "app/editorSession.h"
 #include "app/frameCommands.h"
 #include "app/ui/frameMenus.h"
+#include "app/ui/layerWindow.h"
 #include "app/ui/mainFrame.h"
 #include "app/ui/mapChild.h"
 #include "app/ui/mapWindow.h"
@@ -28,6 +29,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QToolBar>
+#include <QtWidgets/QTreeWidget>
 
 namespace {
 
@@ -77,6 +79,39 @@ void addRows(reportControl& c, const QListWidget* list) {
     }
 }
 
+// The items of a tree in tree order, those inside collapsed items left out.
+void addRows(reportControl& c, const QTreeWidget* tree) {
+    c.isList = true;
+    const QWidget* viewport = tree->viewport();
+    int n = 0;
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(tree)); *it && n < MAX_REPORTED_ROWS;
+         ++it) {
+        const QRect r = tree->visualItemRect(*it);
+        if (r.isEmpty())
+            continue;
+        reportItem row{text((*it)->text(0)), globalRect(viewport, r), *it == tree->currentItem(), 0,
+                       (*it)->isExpanded()};
+        for (const QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
+            ++row.depth;
+        c.items.push_back(std::move(row));
+        ++n;
+    }
+}
+
+// A layer window's rows, the current layer's selected.
+void addRows(reportControl& c, const layerList* list) {
+    c.isList = true;
+    const auto* owner = qobject_cast<const layerWindow*>(list->parentWidget());
+    if (!owner)
+        return;
+    for (std::size_t r = 0; r < owner->rows().size(); ++r) {
+        const int y = layerRowTop(static_cast<int>(r), owner->scrollOffset()) + 1;
+        c.items.push_back({owner->rows()[r].name,
+                           globalRect(list, QRect(1, y, list->rowsWidth(), LAYER_ROW_HEIGHT)),
+                           owner->rows()[r].current});
+    }
+}
+
 // A dialog's controls: its buttons, its lists with their rows, and every control named by its
 // control id.
 std::vector<reportControl> controlsOf(const QWidget* window) {
@@ -101,7 +136,9 @@ std::vector<reportControl> controlsOf(const QWidget* window) {
         }
         const auto* button = qobject_cast<const QAbstractButton*>(w);
         const auto* list = qobject_cast<const QListWidget*>(w);
-        if (!button && !named && !list)
+        const auto* tree = qobject_cast<const QTreeWidget*>(w);
+        const auto* layers = qobject_cast<const layerList*>(w);
+        if (!button && !named && !list && !tree)
             continue;
         reportControl c;
         c.id = named ? id : 0;
@@ -109,6 +146,10 @@ std::vector<reportControl> controlsOf(const QWidget* window) {
             c.name = text(w->objectName());
         if (list)
             addRows(c, list);
+        if (tree)
+            addRows(c, tree);
+        if (layers)
+            addRows(c, layers);
         c.kind = w->metaObject()->className();
         c.rect = globalRect(w);
         c.enabled = w->isEnabled();
@@ -256,14 +297,19 @@ testReportState testReporter::collect() const {
         if (!child->isVisible())
             continue;
         const mapEntity* map = mapOfChild(child);
-        s.children.push_back({text(child->windowTitle()),
-                              child->widget() ? child->widget()->metaObject()->className()
-                                              : child->metaObject()->className(),
-                              map ? mapDisplayName(*map) : std::string(),
-                              globalRect(child),
-                              {}});
+        reportChild c{text(child->windowTitle()),
+                      child->widget() ? child->widget()->metaObject()->className()
+                                      : child->metaObject()->className(),
+                      map ? mapDisplayName(*map) : std::string(),
+                      globalRect(child),
+                      {},
+                      {}};
         if (const auto* shown = qobject_cast<const QPlainTextEdit*>(child->widget()))
-            s.children.back().text = text(shown->toPlainText());
+            c.text = text(shown->toPlainText());
+        if (child->widget() && !qobject_cast<const mapWindow*>(child)) {
+            c.controls = controlsOf(child->widget());
+        }
+        s.children.push_back(std::move(c));
         const auto* w = qobject_cast<const mapWindow*>(child);
         if (!w || w->isClosed())
             continue;
