@@ -2,6 +2,7 @@
 
 #include "app/textureSetup.h"
 #include "app/viewSetup.h"
+#include "document/mapTextures.h"
 #include "platform/settingsStore.h"
 #include "platform/userPrompts.h"
 
@@ -24,7 +25,16 @@ const entity* optionsViewContext::boundEntity(uint8_t virtualKey) const {
     return nullptr;
 }
 
-editorSession::editorSession(settingsStore& store) : store(store) {}
+editorSession::editorSession(settingsStore& store) : store(store) {
+    resources.useFavouritesStore(&store, std::string(SETTINGS_KEY));
+    // A texture gained, lost or renamed in an archive changes what the faces of every map using
+    // it show.
+    resources.archiveEdited = [this](textureArchive* archive) {
+        for (const auto& document : documentList)
+            if (document->containsWad(archive))
+                resolveTexturesAgain(*document);
+    };
+}
 
 editorSession::~editorSession() {
     // Documents hold pointers into the shared archives and class lists: they go first.

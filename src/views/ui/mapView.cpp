@@ -44,7 +44,7 @@ mapView::mapView(viewContext& context, ::pos& view, QWidget* parent)
     if (record.map)
         mapEvents = record.map->subscribe([this](const documentChange& change) {
             if (change.entitiesChanged() || change.selection || change.layers ||
-                change.currentLayer)
+                change.currentLayer || change.textures)
                 redraw();
         });
 }
