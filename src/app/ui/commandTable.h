@@ -39,3 +39,4 @@ void addFileCommands(mainFrame& frame, commandTable& table);
 void addEditCommands(mainFrame& frame, commandTable& table);
 void addViewCommands(mainFrame& frame, commandTable& table);
 void addWindowCommands(mainFrame& frame, commandTable& table);
+void addTextureCommands(mainFrame& frame, commandTable& table);

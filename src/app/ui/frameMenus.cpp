@@ -100,6 +100,10 @@ void frameMenus::buildMenuBar() {
     addCommand(edit, cmd::undo, "&Undo\tCtrl+Z");
     addCommand(edit, cmd::redo, "&Redo\tCtrl+Shift+Z");
 
+    QMenu* toolsMenu = bar->addMenu("&Tools");
+    addCommand(toolsMenu, cmd::textureBrowser, "&Texture browser...\tCtrl+T");
+    addCommand(toolsMenu, cmd::wadManager, "Wa&d Manager...");
+
     QMenu* view = bar->addMenu("&View");
     QMenu* zoom = view->addMenu("&Zoom");
     addCommand(zoom, cmd::zoomIn, "&In\t+");
@@ -141,7 +145,7 @@ void frameMenus::buildMenuBar() {
     addCommand(window, cmd::newFrontView, "New X&Z(Front) View\tCtrl+Z");
     window->addSeparator();
     addCommand(window, cmd::about, "&About");
-    for (QMenu* m : {file, edit, view, window})
+    for (QMenu* m : {file, edit, toolsMenu, view, window})
         QObject::connect(m, &QMenu::aboutToShow, &frame, [this] {
             if (aboutToShow)
                 aboutToShow();

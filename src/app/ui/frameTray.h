@@ -17,6 +17,8 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class texture;
+class textureListView;
 
 class frameTray : public QWidget {
     Q_OBJECT
@@ -39,10 +41,21 @@ class frameTray : public QWidget {
     // templates, 406 "Back to map"); none for any other id.
     QWidget* control(uint16_t id) const;
 
+    // The texture list shows the recent textures of the map's first archive (none: empty); it
+    // attaches again when the map or its archive list changed.
+    void showTextures(mapEntity* map);
+    textureListView& textures() const { return *textureList; }
+
     // The map whose current layer the layer selector changes (the frame's active map).
     std::function<mapEntity*()> activeMap;
+    // The texture drawn in the bottom-right corner (the active map's current texture), none for
+    // no picture.
+    std::function<texture*()> currentTexture;
+    // A command for the frame: a click on the picture's corner sends the texture browser's.
+    std::function<void(uint16_t id)> onCommand;
 
   protected:
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -59,7 +72,8 @@ class frameTray : public QWidget {
     QComboBox* toolCombo = nullptr;
     QLabel* sidesLabel = nullptr;
     QLineEdit* sidesEdit = nullptr;
-    QFrame* textureList = nullptr;
+    textureListView* textureList = nullptr;
+    mapEntity* textureMap = nullptr;
     QLabel* modifiedMarker = nullptr;
     QListWidget* templateList = nullptr;
     QPushButton* backToMap = nullptr;

@@ -9,6 +9,8 @@
 #include "app/ui/mapWindow.h"
 #include "platform/qt/qtFileDialogs.h"
 #include "platform/qt/qtKeyMap.h"
+#include "textures/ui/textureBrowser.h"
+#include "textures/wadFile.h"
 #include "views/pos.h"
 #include "views/ui/mapView.h"
 #include "views/viewList.h"
@@ -33,6 +35,9 @@
 namespace {
 
 bool isTextField(QWidget* w) {
+    // The texture lists search by the letter typed.
+    if (w && w->property("takesCharacters").toBool())
+        return true;
     return qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
            qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
            (qobject_cast<QComboBox*>(w) && static_cast<QComboBox*>(w)->isEditable());
@@ -58,6 +63,8 @@ mainFrame::mainFrame(editorSession& session) : session(session) {
     setAcceptDrops(true);
     tray = new frameTray(session.getOptions(), this);
     tray->activeMap = [this] { return activeMap(); };
+    tray->currentTexture = [this] { return currentTexture(); };
+    tray->onCommand = [this](uint16_t id) { command(id); };
     setCentralWidget(tray);
     mdiArea = new QMdiArea(tray);
     mdiArea->setObjectName("CDLMDIClient");
@@ -86,6 +93,7 @@ mainFrame::mainFrame(editorSession& session) : session(session) {
     addEditCommands(*this, handlers);
     addViewCommands(*this, handlers);
     addWindowCommands(*this, handlers);
+    addTextureCommands(*this, handlers);
     qApp->installEventFilter(this);
     resize(1280, 860);
 }
@@ -224,7 +232,23 @@ void mainFrame::refreshTray() {
     for (int axis = 0; axis < 3; ++axis)
         menuSet->action(limits[axis])->setChecked(view && (view->view().moveMask & (1 << axis)));
     tray->showModified(map && map->isModified());
+    tray->showTextures(map);
+    tray->update();
     update();
+}
+
+texture* mainFrame::currentTexture() const {
+    // The map of the active 2D view, or else the active texture browser's.
+    mapEntity* map = nullptr;
+    if (mapWindow* view = activeView())
+        map = view->map();
+    else if (QMdiSubWindow* w = mdiArea->activeSubWindow())
+        if (auto* browser = qobject_cast<textureBrowser*>(w->widget()))
+            map = browser->map();
+    if (!map || map->getWads().empty())
+        return nullptr;
+    auto* archive = dynamic_cast<wadFile*>(map->getWads().front());
+    return archive ? archive->currentTexture() : nullptr;
 }
 
 void mainFrame::refreshTrayLists() {

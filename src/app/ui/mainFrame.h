@@ -27,6 +27,7 @@ class mapEntity;
 class mapWindow;
 class QAction;
 class QMdiArea;
+class texture;
 
 class mainFrame : public QMainWindow {
     Q_OBJECT
@@ -55,6 +56,9 @@ class mainFrame : public QMainWindow {
 
     // The map of the active MDI child (any window that belongs to a map), or none.
     mapEntity* activeMap() const;
+    // The texture new faces get: the current texture of the first archive of the active 2D
+    // view's map, or else of the active texture browser's; none without either.
+    texture* currentTexture() const;
     mapWindow* activeView() const;
     std::vector<mapWindow*> viewsOf(const mapEntity* document) const;
     QMdiArea* mdi() const { return mdiArea; }
