@@ -100,10 +100,15 @@ mainFrame::mainFrame(editorSession& session) : session(session) {
 
 mainFrame::~mainFrame() {
     qApp->removeEventFilter(this);
+    // The area's activations must not reach a frame that is half gone.
+    disconnect(mdiArea, nullptr, this, nullptr);
     // Windows go before the documents they show.
-    for (QMdiSubWindow* w : mdiArea->subWindowList())
+    for (QMdiSubWindow* w : mdiArea->subWindowList()) {
         if (auto* view = qobject_cast<mapWindow*>(w))
             view->closeWithoutAsking();
+        else
+            delete w;
+    }
 }
 
 QAction* mainFrame::actionFor(uint16_t id) const {
