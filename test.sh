@@ -12,7 +12,8 @@ cindral_build build/release
 ctest --test-dir build/release -j "$(nproc)" --output-on-failure
 
 echo "== sanitizers (ASan + UBSan)"
-cindral_build build/asan -DCINDRAL_SANITIZE=ON -DCINDRAL_BENCH=OFF
+# -O1: the sanitizers need no more, and it compiles a good deal faster than -O2 on two cores.
+cindral_build build/asan -DCINDRAL_SANITIZE=ON -DCINDRAL_BENCH=OFF -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp \
     ctest --test-dir build/asan -j "$(nproc)" --output-on-failure

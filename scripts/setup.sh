@@ -4,7 +4,7 @@
 
 cindral_packages=(build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark-dev
                   clang libclang-rt-14-dev qt6-base-dev
-                  xvfb xauth fonts-liberation ccache xdotool)
+                  xvfb xauth fonts-liberation ccache xdotool imagemagick python3)
 
 cindral_install_packages() {
     local missing=()
@@ -30,7 +30,10 @@ cindral_build() {
     # machine hits the objects of earlier builds (paths inside the tree are made relative).
     local launcher=()
     if command -v ccache >/dev/null; then
-        export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1 CCACHE_COMPILERCHECK=content
+        # Preprocessor mode: the key is the preprocessed text itself, so an object compiled in
+        # another checkout against other headers can never be handed out (direct mode did so
+        # here once, with several checkouts of different versions sharing one cache).
+        export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1 CCACHE_COMPILERCHECK=content CCACHE_NODIRECT=1
         export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
         launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
     fi

@@ -15,9 +15,10 @@
 
 namespace {
 
-// Depth first without recursion: groups nest deeply enough that the stack should not depend on it.
-template <typename Fn> void forSubtree(entity& top, Fn&& fn) {
-    std::vector<entity*> pending{&top};
+// Depth first without recursion: groups nest deeply enough that the stack should not depend on
+// it. `pending` is the walk's stack, kept by callers that walk many subtrees.
+template <typename Fn> void forSubtree(entity& top, Fn&& fn, std::vector<entity*>& pending) {
+    pending.assign(1, &top);
     while (!pending.empty()) {
         entity* e = pending.back();
         pending.pop_back();
@@ -25,6 +26,11 @@ template <typename Fn> void forSubtree(entity& top, Fn&& fn) {
         for (entity* child : e->getEntityList())
             pending.push_back(child);
     }
+}
+
+template <typename Fn> void forSubtree(entity& top, Fn&& fn) {
+    std::vector<entity*> pending;
+    forSubtree(top, fn, pending);
 }
 
 bool isLayer(const entity& e) {
@@ -491,16 +497,7 @@ void mapEntity::followInIndex(const documentChange& change) {
         return;
     // One walk stack for the whole change: an edit of 10,000 brushes walks 20,000 subtrees.
     std::vector<entity*> pending;
-    auto walk = [&](entity* top, auto&& fn) {
-        pending.assign(1, top);
-        while (!pending.empty()) {
-            entity* e = pending.back();
-            pending.pop_back();
-            fn(*e);
-            for (entity* child : e->getEntityList())
-                pending.push_back(child);
-        }
-    };
+    auto walk = [&](entity* top, auto&& fn) { forSubtree(*top, fn, pending); };
     auto entered = [&](entity* top) { walk(top, [&](entity& e) { index[e.identity()] = &e; }); };
     // Only entries that still name an entity of the subtree go: a copy that took the identity
     // has already replaced them.

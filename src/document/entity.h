@@ -4,6 +4,7 @@
 
 #include "document/linkedList.h"
 #include "geometry/plane.h"
+#include "platform/asciiText.h"
 #include "geometry/winding.h"
 #include "textures/textureArchive.h"
 
@@ -242,5 +243,3 @@ class entity : public listBase {
 // Reads consecutive face lines into `b` and builds it. Stops before a double quote or "}".
 uint32_t readFaces(brush& b, fileBuffer& file, const wadList& wads, uint32_t flags);
 
-// Case-insensitive equality of ASCII names (key names, archive names).
-bool equalsIgnoringCase(std::string_view a, std::string_view b);

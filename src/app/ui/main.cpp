@@ -1,9 +1,12 @@
 // The editor: start-up in its fixed order, the event loop, and exit with the
 // options saved last.
+//
+// CINDRAL_TEST_REPORT=FILE: the editor keeps FILE up to date for a GUI test (testReporter.h).
 
 #include "app/editorSession.h"
 #include "app/firstRun.h"
 #include "app/ui/mainFrame.h"
+#include "app/ui/testReporter.h"
 #include "document/templates.h"
 #include "platform/posix/regFile.h"
 #include "platform/qt/qtPrompts.h"
@@ -11,50 +14,18 @@
 #include <QtCore/QTimer>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QMdiArea>
-#include <QtWidgets/QMdiSubWindow>
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
-
-namespace {
-
-// In the screenshot run nobody is there to answer: every message is printed and answered No.
-class printedPrompts : public userPrompts {
-  public:
-    promptAnswer messageBox(std::string_view caption, std::string_view text, promptButtons buttons,
-                            promptIcon) override {
-        std::printf("message: %.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(),
-                    static_cast<int>(text.size()), text.data());
-        return buttons == promptButtons::ok ? promptAnswer::ok : promptAnswer::no;
-    }
-    void terminate(std::string_view, int exitCode) override { std::exit(exitCode); }
-};
-
-// For scripts and the GUI test: after start-up, save a picture of the frame,
-// print the map windows' titles and quit (CINDRAL_SCREENSHOT=FILE.png).
-void scheduleScreenshot(mainFrame& frame, const QString& file) {
-    QTimer::singleShot(1500, &frame, [&frame, file] {
-        frame.grab().save(file);
-        for (QMdiSubWindow* w : frame.mdi()->subWindowList())
-            std::printf("window: %s\n", w->windowTitle().toUtf8().constData());
-        std::fflush(stdout);
-        QApplication::exit(0);
-    });
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Cindral");
     QApplication::setDesktopFileName("cindral");
-    const bool screenshot = std::getenv("CINDRAL_SCREENSHOT") != nullptr;
     qtPrompts dialogs;
-    printedPrompts printed;
-    scopedPrompts useDialogs(screenshot ? static_cast<userPrompts&>(printed) : dialogs);
+    scopedPrompts useDialogs(dialogs);
+    const char* reportFile = std::getenv("CINDRAL_TEST_REPORT");
     installTemplateHooks();
 
     // Options first, then the search path and the palette (inside loadOptions),
@@ -66,6 +37,15 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         mainFrame frame(session);
+        // A GUI test sees every message box asked and answered; the boxes stay real ones.
+        std::unique_ptr<testReporter> reporter;
+        std::unique_ptr<reportingPrompts> reported;
+        std::unique_ptr<scopedPrompts> useReported;
+        if (reportFile && *reportFile) {
+            reporter = std::make_unique<testReporter>(frame, reportFile);
+            reported = std::make_unique<reportingPrompts>(dialogs, *reporter);
+            useReported = std::make_unique<scopedPrompts>(*reported);
+        }
         // Without a window manager (a bare X server) "maximised" means nothing: the frame takes
         // the screen's free area itself first.
         if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -77,10 +57,9 @@ int main(int argc, char** argv) {
         const QStringList args = QApplication::arguments();
         if (args.size() > 1)
             frame.openMap(args.mid(1).join(' ').toStdString());
-        if (screenshot)
-            scheduleScreenshot(frame, QString::fromLocal8Bit(std::getenv("CINDRAL_SCREENSHOT")));
-        else
-            frame.showTipsIfWanted();
+        if (reporter)
+            QTimer::singleShot(0, reporter.get(), &testReporter::setReady);
+        frame.showTipsIfWanted();
         status = QApplication::exec();
     }
     // The windows are gone; the documents go next and the options are written

@@ -100,14 +100,17 @@ mainFrame::mainFrame(editorSession& session) : session(session) {
 
 mainFrame::~mainFrame() {
     qApp->removeEventFilter(this);
-    // The area's activations must not reach a frame that is half gone.
+    // The tray and the menus go before the MDI area, which may still announce activations.
     disconnect(mdiArea, nullptr, this, nullptr);
-    // Windows go before the documents they show.
+    // Windows go before the documents they show, and while the frame is still whole: the map
+    // windows, and the others (texture browsers) that follow a map or an archive.
     for (QMdiSubWindow* w : mdiArea->subWindowList()) {
-        if (auto* view = qobject_cast<mapWindow*>(w))
+        if (auto* view = qobject_cast<mapWindow*>(w)) {
             view->closeWithoutAsking();
-        else
+            delete view;
+        } else {
             delete w;
+        }
     }
 }
 

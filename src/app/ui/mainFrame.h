@@ -84,6 +84,9 @@ class mainFrame : public QMainWindow {
     // Larger bars and fonts (the option `largeness`).
     bool largeness() const;
 
+    // A view's status line shows a new text (the GUI test report follows it).
+    std::function<void(const mapWindow& view, const std::string& text)> onStatusText;
+
     // The tips at start-up when the options ask for them.
     void showTipsIfWanted();
 

@@ -54,7 +54,7 @@ QPushButton* barButton(QWidget* parent, const char* text, uint16_t id) {
 } // namespace
 
 mapWindow::mapWindow(mainFrame& frame, mapEntity* document, int horizontal, int vertical)
-    : frame(frame), document(document) {
+    : frame(frame), views(frame.getSession().viewState()), document(document) {
     setObjectName("CDLClientClass");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(frame.windowIcon());
@@ -62,7 +62,6 @@ mapWindow::mapWindow(mainFrame& frame, mapEntity* document, int horizontal, int 
     view->map = document;
     view->setRoot(document);
     view->setAxes(horizontal, vertical);
-    viewContext& views = frame.getSession().viewState();
     record = views.views().add(std::move(view));
     client = new viewFrameWidget(*this);
     setWidget(client);
@@ -113,7 +112,7 @@ mapWindow::~mapWindow() {
     // The drawing surface refers to the view record: it goes first, then the record.
     std::unique_ptr<QWidget> surface(client);
     surface.reset();
-    frame.getSession().viewState().views().remove(record);
+    views.views().remove(record);
 }
 
 void mapWindow::updateTitle() {
@@ -133,6 +132,12 @@ void mapWindow::redraw() {
 void mapWindow::setStatusText(const std::string& text) {
     status = text;
     statusLabel->setText(QString::fromStdString(text));
+    if (frame.onStatusText)
+        frame.onStatusText(*this, text);
+}
+
+std::string mapWindow::captionText() const {
+    return captionLabel->text().toStdString();
 }
 
 bool mapWindow::command(uint16_t id, bool shift) {

@@ -16,6 +16,7 @@ class mapView;
 class pos;
 class QLabel;
 class QPushButton;
+class viewContext;
 class viewFrameWidget;
 
 class mapWindow : public QMdiSubWindow, public mapChild {
@@ -36,6 +37,8 @@ class mapWindow : public QMdiSubWindow, public mapChild {
     void redraw();
     void setStatusText(const std::string& text);
     const std::string& statusText() const { return status; }
+    // The grid caption of the bar ("(64x64)S25%").
+    std::string captionText() const;
 
     // Commands the frame passes on to the active view (grid buttons, controls, zoom keys).
     bool command(uint16_t id, bool shift);
@@ -57,6 +60,8 @@ class mapWindow : public QMdiSubWindow, public mapChild {
     void layoutBar();
 
     mainFrame& frame;
+    // The session's: the window may outlive the frame's own parts when the frame is destroyed.
+    viewContext& views;
     mapEntity* document;
     ::pos* record = nullptr;
     viewFrameWidget* client = nullptr;

@@ -1,0 +1,470 @@
+#!/usr/bin/env python3
+"""Drives the real Cindral editor for GUI tests, as a user would: synthetic X input from xdotool,
+aimed by the report the editor writes (CINDRAL_TEST_REPORT), and screenshots of the screen.
+
+Standard library only. The editor runs on a virtual X server: a test script calls
+`run_in_xvfb()` first, which runs the script again under xvfb-run; every wait polls the report
+file with a timeout, never a fixed sleep.
+
+    import cindralgui
+    cindralgui.run_in_xvfb()
+    with cindralgui.Editor(cindral, tool, args=[map_path]) as ed:
+        top = ed.view("XY")
+        before = ed.shot_view(top, "before.png")
+        ed.menu("&View", "&Draw entity classnames")
+        ed.wait(lambda r: ..., what="...")
+
+The report (src/app/testReport.h) is one JSON object; the fields used most:
+  ready, activeWindow, activeChild, activeMap, focus, frame {x,y,width,height}
+  documents [{name, file, modified}]
+  views [{title, map, file, axes, x, y, width, height, originU, originV, scaleU, scaleV,
+          gridU, gridV, mapMode, status, caption, active}]        (rectangle: the drawing surface)
+  children [{title, kind, map, x, y, width, height}]              (every MDI child)
+  menuBar, toolbar [{text, id, x, y, width, height, enabled, checkable, checked, submenu}]
+  menus [{title, x, y, width, height, items [same as menuBar]}]   (open popup menus)
+  windows [{title, kind, text, x, y, width, height, modal, controls [...]}]  (dialogs, boxes)
+  windowLog [title...], statusLog [{view, text}], messages [{caption, text, buttons, answer}]
+All rectangles are in screen coordinates.
+
+Command line, for a quick look: cindralgui.py shot CINDRAL CINDRAL_TOOL MAP OUT.png [VIEW_AXES]
+"""
+
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SCREEN = "1600x1000x24"
+DEFAULT_TIMEOUT = float(os.environ.get("CINDRAL_GUI_TIMEOUT", "60"))
+# The settings every test starts with unless it asks otherwise.
+DEFAULT_SETTINGS = {"Show Tips": "0", "Use Direct3D": "0"}
+
+
+class GuiError(Exception):
+    pass
+
+
+def run_in_xvfb(screen=SCREEN):
+    """Runs this script again under xvfb-run unless it already runs there."""
+    if os.environ.get("CINDRAL_GUI_XVFB") == "1":
+        return
+    xvfb = shutil.which("xvfb-run")
+    if not xvfb:
+        raise GuiError("xvfb-run is not installed (scripts/setup.sh installs it)")
+    env = dict(os.environ, CINDRAL_GUI_XVFB="1")
+    command = [xvfb, "-a", "-s", "-screen 0 " + screen, sys.executable] + sys.argv
+    sys.exit(subprocess.call(command, env=env))
+
+
+def plain(text):
+    """A menu text as a user reads it: without '&' marks and without the key after a tab."""
+    return text.split("\t")[0].replace("&&", "\0").replace("&", "").replace("\0", "&")
+
+
+def centre(rect):
+    return rect["x"] + rect["width"] // 2, rect["y"] + rect["height"] // 2
+
+
+def _matches(control, key):
+    """A control is named by its command or control id, its exact text, or its plain text."""
+    if isinstance(key, int):
+        return control.get("id") == key
+    return control.get("text") == key or plain(control.get("text", "")) == plain(key)
+
+
+class Editor:
+    """One run of the editor with its own settings folder and report file."""
+
+    def __init__(self, cindral, tool, args=(), settings=None, workdir=None, env=None,
+                 timeout=DEFAULT_TIMEOUT):
+        self.cindral = os.path.abspath(cindral)
+        self.tool = os.path.abspath(tool)
+        self.args = list(args)
+        self.settings = dict(DEFAULT_SETTINGS)
+        self.settings.update(settings or {})
+        self.timeout = timeout
+        self.extra_env = dict(env or {})
+        self.own_dir = workdir is None
+        self.dir = workdir or tempfile.mkdtemp(prefix="cindral-gui-")
+        self.report_path = os.path.join(self.dir, "report.json")
+        self.process = None
+        self.window_id = None
+        self.last = {}
+        self.output = None
+
+    # ---- life --------------------------------------------------------------------------------
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, kind, value, trace):
+        self.stop()
+        if self.own_dir and kind is None:
+            shutil.rmtree(self.dir, ignore_errors=True)
+        elif kind is not None:
+            sys.stderr.write("the run's files (report, settings, editor.log) are in %s\n"
+                             % self.dir)
+        return False
+
+    def environment(self):
+        env = dict(os.environ)
+        env["XDG_CONFIG_HOME"] = os.path.join(self.dir, "config")
+        env["XDG_DATA_HOME"] = os.path.join(self.dir, "data")
+        env.update(self.extra_env)
+        return env
+
+    def write_settings(self):
+        """The test settings, written with cindral-tool into the run's own settings folder."""
+        command = [self.tool, "settings"]
+        for name, value in self.settings.items():
+            command += ["--set", "%s=%s" % (name, value)]
+        subprocess.run(command, env=self.environment(), check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+
+    def start(self):
+        if not os.environ.get("DISPLAY"):
+            raise GuiError("no X display: call cindralgui.run_in_xvfb() first")
+        os.makedirs(os.path.join(self.dir, "config"), exist_ok=True)
+        os.makedirs(os.path.join(self.dir, "data"), exist_ok=True)
+        self.write_settings()
+        env = self.environment()
+        env["CINDRAL_TEST_REPORT"] = self.report_path
+        self.output = open(os.path.join(self.dir, "editor.log"), "w")
+        self.process = subprocess.Popen([self.cindral] + self.args, env=env, stdout=self.output,
+                                        stderr=subprocess.STDOUT, cwd=self.dir)
+        # A message box during start-up (a texture archive the map names is missing) holds the
+        # start-up until the test answers it and calls wait_ready().
+        report = self.wait(lambda r: r if r.get("ready") or any(
+            w["modal"] for w in r.get("windows", [])) else None, what="the editor to start")
+        if report.get("ready"):
+            self.focus_frame()
+        return self
+
+    def wait_ready(self, answer=None):
+        """Waits for the end of start-up and gives the frame the keyboard. With `answer` (a
+        button text such as "OK"), every message box start-up shows is answered with it."""
+        while answer is not None:
+            report = self.wait(lambda r: r if r.get("ready") or any(
+                w["kind"] == "QMessageBox" for w in r.get("windows", [])) else None,
+                what="the editor to start")
+            if report.get("ready"):
+                break
+            self.answer(answer)
+        self.wait(lambda r: r.get("ready"), what="the editor to start")
+        self.focus_frame()
+
+    def focus_frame(self):
+        """Gives the keyboard to the main window (there is no window manager to do it)."""
+        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid",
+                                str(self.process.pid), "--name", "^Cindral$"],
+                               capture_output=True, text=True, timeout=self.timeout)
+        ids = found.stdout.split()
+        if not ids:
+            raise GuiError("the main window is not on the screen")
+        self.window_id = ids[0]
+        self._xdotool("windowfocus", "--sync", self.window_id)
+        self.wait(lambda r: r.get("activeWindow") == "Cindral", what="the main window to be active")
+
+    def running(self):
+        return self.process is not None and self.process.poll() is None
+
+    def quit(self, timeout=None):
+        """File/Exit; answers nothing: a modified map's question must be answered by the test
+        before the editor ends. Returns the exit status."""
+        self.open_menu("&File")
+        self.choose("E&xit", wait=False)
+        return self.wait_exit(timeout)
+
+    def wait_exit(self, timeout=None):
+        try:
+            return self.process.wait(timeout or self.timeout)
+        except subprocess.TimeoutExpired:
+            raise GuiError("the editor did not end")
+
+    def stop(self):
+        if self.running():
+            self.process.send_signal(signal.SIGTERM)
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        if self.output:
+            self.output.close()
+            self.output = None
+
+    def log(self):
+        """What the editor printed."""
+        with open(os.path.join(self.dir, "editor.log")) as f:
+            return f.read()
+
+    # ---- the report --------------------------------------------------------------------------
+
+    def report(self):
+        """The report as it stands now (the last complete one)."""
+        try:
+            with open(self.report_path) as f:
+                self.last = json.load(f)
+        except (OSError, ValueError):
+            pass  # not written yet
+        return self.last
+
+    def wait(self, condition, timeout=None, what="a condition"):
+        """Polls the report until condition(report) is true; returns what the condition gave."""
+        deadline = time.monotonic() + (timeout or self.timeout)
+        while True:
+            if self.process is not None and self.process.poll() is not None:
+                raise GuiError("the editor ended (status %s) while waiting for %s\n%s"
+                               % (self.process.returncode, what, self.log()))
+            value = condition(self.report())
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise GuiError("timed out waiting for %s; last report:\n%s"
+                               % (what, json.dumps(self.last, indent=1)[:4000]))
+            time.sleep(0.02)
+
+    def view(self, axes=None, title=None):
+        """A 2D view by its axes ("XY" top, "YZ" side, "XZ" front) or the start of its title;
+        waits until it is there."""
+        def find(report):
+            for v in report.get("views", []):
+                if (axes is None or v["axes"] == axes) and (
+                        title is None or v["title"].startswith(title)):
+                    return v
+            return None
+        return self.wait(find, what="the view %s" % (axes or title))
+
+    def window(self, title=None, kind=None, text=None):
+        """A visible window other than the frame (dialog, message box), waited for."""
+        def find(report):
+            for w in report.get("windows", []):
+                if ((title is None or w["title"] == title) and (kind is None or w["kind"] == kind)
+                        and (text is None or w["text"] == text)):
+                    return w
+            return None
+        return self.wait(find, what="a window titled %r" % title)
+
+    def window_gone(self, title):
+        self.wait(lambda r: all(w["title"] != title for w in r.get("windows", [])),
+                  what="the window %r to close" % title)
+
+    # ---- input -------------------------------------------------------------------------------
+
+    def _xdotool(self, *args):
+        subprocess.run(["xdotool"] + list(args), check=True, timeout=self.timeout)
+
+    def move(self, x, y):
+        self._xdotool("mousemove", "--sync", str(x), str(y))
+
+    def click(self, x, y, button=1, count=1):
+        self.move(x, y)
+        self._xdotool("click", "--repeat", str(count), str(button))
+
+    def drag(self, start, end, button=1):
+        self.move(*start)
+        self._xdotool("mousedown", str(button))
+        self.move(*end)
+        self._xdotool("mouseup", str(button))
+
+    def press(self, *keys):
+        """Keys in xdotool's names: "ctrl+o", "Return", "alt+f", "g"."""
+        self._xdotool("key", "--delay", "30", *keys)
+
+    def type(self, text):
+        self._xdotool("type", "--delay", "20", text)
+
+    def click_control(self, control, button=1):
+        self.click(*centre(control), button=button)
+
+    # ---- menus -------------------------------------------------------------------------------
+
+    def open_menu(self, text):
+        """Clicks a menu of the menu bar and waits for its popup; returns the popup."""
+        bar = self.wait(lambda r: r.get("menuBar"), what="the menu bar")
+        item = next((c for c in bar if _matches(c, text)), None)
+        if item is None:
+            raise GuiError("no menu %r in the menu bar: %s" % (text, [c["text"] for c in bar]))
+        self.click_control(item)
+        return self.wait(lambda r: next((m for m in r.get("menus", [])
+                                         if plain(m["title"]) == plain(text)), None),
+                         what="the %s menu to open" % text)
+
+    def choose(self, key, wait=True):
+        """Clicks the item `key` (text or command id) of an open menu. A submenu is opened and
+        returned; for a command, waits until every menu has closed (unless `wait` is false)."""
+        def find(report):
+            for m in report.get("menus", []):
+                for c in m["items"]:
+                    if _matches(c, key):
+                        return c
+            return None
+        item = self.wait(find, what="the menu item %r" % (key,))
+        if not item["enabled"]:
+            raise GuiError("the menu item %r is greyed" % (key,))
+        self.click_control(item)
+        if item["submenu"]:
+            return self.wait(lambda r: next((m for m in r.get("menus", [])
+                                             if plain(m["title"]) == plain(item["text"])), None),
+                             what="the submenu %r" % (key,))
+        if wait:
+            self.wait(lambda r: not r.get("menus"), what="the menus to close")
+        return None
+
+    def menu(self, *path):
+        """menu("&View", "&Draw entity classnames"): a menu of the bar, then submenus, then the
+        command, each clicked as a user would."""
+        self.open_menu(path[0])
+        for key in path[1:]:
+            self.choose(key)
+
+    def toolbar_button(self, key):
+        return self.wait(lambda r: next((c for c in r.get("toolbar", []) if _matches(c, key)),
+                                        None), what="the toolbar button %r" % (key,))
+
+    # ---- message boxes -----------------------------------------------------------------------
+
+    def answer(self, button, caption=None, text=None):
+        """Waits for a message box (by caption and text when given), clicks its button (by its
+        text: "&Yes", "Yes", "OK", ...) and waits until the editor has its answer. Returns the
+        message as the report logged it."""
+        def box(report):
+            for w in report.get("windows", []):
+                if w["kind"] != "QMessageBox" and not any(
+                        m["answer"] == "" and m["caption"] == w["title"]
+                        for m in report.get("messages", [])):
+                    continue
+                if (caption is None or w["title"] == caption) and (text is None
+                                                                   or w["text"] == text):
+                    return w
+            return None
+        found = self.wait(box, what="a message box %r" % (caption,))
+        control = next((c for c in found["controls"] if _matches(c, button)), None)
+        if control is None:
+            raise GuiError("the box %r has no button %r: %s"
+                           % (found["title"], button, [c["text"] for c in found["controls"]]))
+        asked = len(self.report().get("messages", []))
+        self.click_control(control)
+
+        def answered(report):
+            messages = report.get("messages", [])
+            for m in reversed(messages[:asked]):
+                if m["caption"] == found["title"] and m["answer"]:
+                    return m
+            return None
+        return self.wait(answered, what="the answer to %r" % found["title"])
+
+    # ---- pictures ----------------------------------------------------------------------------
+
+    def view_point(self, view, u, v):
+        """The screen point of map point (u, v) in a view (u, v along the view's axes)."""
+        x = round((u - view["originU"]) / view["scaleU"])
+        y = round((v - view["originV"]) / view["scaleV"])
+        return view["x"] + x, view["y"] + y
+
+    def screenshot(self, path, rect=None):
+        """The screen, or a rectangle of it ({x, y, width, height}), as an image file."""
+        command = ["import", "-window", "root"]
+        if rect is not None:
+            command += ["-crop", "%dx%d+%d+%d" % (rect["width"], rect["height"], rect["x"],
+                                                  rect["y"]), "+repage"]
+        subprocess.run(command + [path], check=True, timeout=self.timeout)
+        return path
+
+    def shot_view(self, view, path):
+        """A screenshot of a view's drawing surface."""
+        return self.screenshot(path, view)
+
+
+# ---- images ----------------------------------------------------------------------------------
+
+class Image:
+    """An RGB image read through ImageMagick as a binary PPM."""
+
+    def __init__(self, path):
+        data = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True,
+                              capture_output=True).stdout
+        fields = []
+        at = 0
+        while len(fields) < 4:
+            while data[at:at + 1].isspace():
+                at += 1
+            if data[at:at + 1] == b"#":
+                at = data.index(b"\n", at) + 1
+                continue
+            end = at
+            while not data[end:end + 1].isspace():
+                end += 1
+            fields.append(data[at:end])
+            at = end
+        if fields[0] != b"P6" or int(fields[3]) != 255:
+            raise GuiError("%s: not an 8-bit RGB image" % path)
+        self.width, self.height = int(fields[1]), int(fields[2])
+        self.pixels = data[at + 1:at + 1 + self.width * self.height * 3]
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.pixels[i:i + 3])
+
+
+def changed_pixels(before, after):
+    """The (x, y) of every pixel that differs between two images of the same size."""
+    if (before.width, before.height) != (after.width, after.height):
+        raise GuiError("the images differ in size")
+    out = []
+    a, b, w = before.pixels, after.pixels, before.width
+    for i in range(0, len(a), 3):
+        if a[i:i + 3] != b[i:i + 3]:
+            out.append(((i // 3) % w, (i // 3) // w))
+    return out
+
+
+def bounding_box(points):
+    xs = [p[0] for p in points]
+    ys = [p[1] for p in points]
+    return min(xs), min(ys), max(xs), max(ys)
+
+
+# ---- tests -----------------------------------------------------------------------------------
+
+def check(condition, message):
+    if not condition:
+        raise GuiError(message)
+
+
+def test_arguments(argv=None):
+    """What CTest hands a GUI test: CINDRAL CINDRAL_TOOL MAP OUTPUT_FOLDER (the folder keeps the
+    screenshots for a look after the run)."""
+    argv = sys.argv[1:] if argv is None else argv
+    if len(argv) != 4:
+        raise GuiError("usage: TEST CINDRAL CINDRAL_TOOL MAP OUTPUT_FOLDER")
+
+    class arguments:
+        cindral, tool, map, out = argv[0], argv[1], os.path.abspath(argv[2]), argv[3]
+    os.makedirs(arguments.out, exist_ok=True)
+    return arguments
+
+
+# ---- command line ----------------------------------------------------------------------------
+
+def main(argv):
+    if len(argv) >= 5 and argv[0] == "shot":
+        cindral, tool, map_path, out = argv[1:5]
+        run_in_xvfb()
+        with Editor(cindral, tool, args=[os.path.abspath(map_path)]) as ed:
+            if len(argv) > 5:
+                ed.shot_view(ed.view(argv[5]), out)
+            else:
+                ed.screenshot(out)
+            json.dump(ed.report(), sys.stdout, indent=1)
+        return 0
+    sys.stderr.write(__doc__)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

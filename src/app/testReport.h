@@ -1,0 +1,127 @@
+#pragma once
+// The report a GUI test reads while it drives the real editor (CINDRAL_TEST_REPORT=FILE): where
+// every 2D view is on the screen with its origin, scale and grid, which window is active, the
+// menus, toolbar buttons and dialogs a click can aim at, and everything the editor has said so
+// far (status texts, message boxes, window titles). It is one JSON object, rewritten atomically
+// whenever it changes, so a reader never sees half a report. scripts/cindralgui.py reads it.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Screen rectangles are in global X coordinates.
+struct reportRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// A menu item, toolbar button or dialog control: its text, its command or control id (0 for
+// none), where it is and its state.
+struct reportControl {
+    std::string text;
+    int id = 0;
+    std::string kind; // Qt class of a dialog control ("QPushButton"); empty for menu items
+    reportRect rect;
+    bool enabled = true;
+    bool checkable = false;
+    bool checked = false;
+    bool submenu = false;
+};
+
+struct reportView {
+    std::string title;
+    std::string map;  // the map's name ("message" or "Unnamed")
+    std::string file; // the map's file name
+    std::string axes; // "XY", "YZ", "XZ"
+    reportRect rect;  // the drawing surface
+    int originU = 0, originV = 0;
+    float scaleU = 0, scaleV = 0;
+    int gridU = 0, gridV = 0;
+    int mapMode = 0;
+    std::string status;
+    std::string caption; // the grid caption of the bar
+    bool active = false;
+};
+
+// A visible window other than the frame: a dialog, a message box, the loading window.
+struct reportWindow {
+    std::string title;
+    std::string kind; // its objectName, else its Qt class
+    std::string text; // a message box's text
+    reportRect rect;
+    bool modal = false;
+    std::vector<reportControl> controls; // buttons and the controls named by their ids
+};
+
+// An open popup menu (in no particular order; at most one chain of them is open).
+struct reportMenu {
+    std::string title;
+    reportRect rect;
+    std::vector<reportControl> items;
+};
+
+struct reportChild {
+    std::string title;
+    std::string kind;
+    std::string map;
+    reportRect rect;
+};
+
+struct reportDocument {
+    std::string name;
+    std::string file;
+    bool modified = false;
+};
+
+// A message box as it was asked; `answer` ("ok", "yes", "no", "cancel") is empty while it is open.
+struct reportMessage {
+    std::string caption;
+    std::string text;
+    std::string buttons; // "ok", "yesNo", "yesNoCancel"
+    std::string answer;
+};
+
+struct reportStatus {
+    std::string view;
+    std::string text;
+};
+
+struct testReportState {
+    bool ready = false;
+    std::string activeWindow; // title of the active top-level window ("" when none)
+    std::string activeChild;  // title of the frame's active MDI child
+    std::string activeMap;
+    std::string focus; // Qt class and objectName of the widget with the keyboard focus
+    reportRect frame;
+    std::vector<reportDocument> documents;
+    std::vector<reportView> views;
+    std::vector<reportChild> children; // every MDI child, views included
+    std::vector<reportControl> menuBar;
+    std::vector<reportControl> toolbar;
+    std::vector<reportMenu> menus;
+    std::vector<reportWindow> windows;
+    // What has appeared since start-up, in order.
+    std::vector<std::string> windowLog;
+    std::vector<reportStatus> statusLog;
+    std::vector<reportMessage> messages;
+};
+
+// The report as JSON text; `serial` counts the rewrites.
+std::string reportJson(const testReportState& state, uint64_t serial);
+// A JSON string literal of UTF-8 text.
+std::string jsonString(std::string_view text);
+
+// Writes the report to its file when it changed, atomically (a temporary file renamed over it).
+class testReportWriter {
+  public:
+    explicit testReportWriter(std::string path) : path(std::move(path)) {}
+    // True when the file was rewritten; false when nothing changed or the write failed.
+    bool write(const testReportState& state);
+    uint64_t serial() const { return count; }
+    const std::string& file() const { return path; }
+
+  private:
+    std::string path;
+    std::string last;
+    uint64_t count = 0;
+};

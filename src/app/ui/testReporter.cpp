@@ -1,0 +1,274 @@
+#include "app/ui/testReporter.h"
+
+#include "app/editorSession.h"
+#include "app/ui/frameMenus.h"
+#include "app/ui/mainFrame.h"
+#include "app/ui/mapChild.h"
+#include "app/ui/mapWindow.h"
+#include "document/mapEntity.h"
+#include "views/pos.h"
+#include "views/ui/mapView.h"
+
+#include <QtGui/QAction>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QToolBar>
+
+namespace {
+
+std::string text(const QString& s) {
+    return s.toStdString();
+}
+
+reportRect globalRect(const QWidget* w, const QRect& local) {
+    const QPoint at = w->mapToGlobal(local.topLeft());
+    return {at.x(), at.y(), local.width(), local.height()};
+}
+
+reportRect globalRect(const QWidget* w) {
+    return globalRect(w, w->rect());
+}
+
+int commandId(const QAction* a) {
+    bool ok = false;
+    const int id = a->data().toInt(&ok);
+    return ok ? id : 0;
+}
+
+reportControl item(const QAction* a, const QWidget* on, const QRect& where) {
+    reportControl c;
+    c.text = text(a->text());
+    c.id = commandId(a);
+    c.rect = globalRect(on, where);
+    c.enabled = a->isEnabled();
+    c.checkable = a->isCheckable();
+    c.checked = a->isChecked();
+    c.submenu = a->menu() != nullptr;
+    return c;
+}
+
+// A dialog's controls: its buttons, and every control named by its control id.
+std::vector<reportControl> controlsOf(const QWidget* window) {
+    std::vector<reportControl> out;
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible())
+            continue;
+        bool named = false;
+        const int id = w->objectName().toInt(&named);
+        const auto* button = qobject_cast<const QAbstractButton*>(w);
+        if (!button && !named)
+            continue;
+        reportControl c;
+        c.id = named ? id : 0;
+        c.kind = w->metaObject()->className();
+        c.rect = globalRect(w);
+        c.enabled = w->isEnabled();
+        if (button) {
+            c.text = text(button->text());
+            c.checkable = button->isCheckable();
+            c.checked = button->isChecked();
+        } else if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
+            c.text = text(edit->text());
+        } else if (const auto* label = qobject_cast<const QLabel*>(w)) {
+            c.text = text(label->text());
+        }
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+bool isPopupMenu(const QWidget* w) {
+    return qobject_cast<const QMenu*>(w) != nullptr;
+}
+
+bool isReportedWindow(const QWidget* w, const QWidget* frame) {
+    return w->isWindow() && w != frame && !isPopupMenu(w) && w->windowType() != Qt::ToolTip &&
+           w->windowType() != Qt::Desktop;
+}
+
+std::string axesOf(const ::pos& view) {
+    const char letters[] = "XYZ";
+    return {letters[view.orienu % 3], letters[view.orienv % 3]};
+}
+
+std::string answerName(promptAnswer a) {
+    switch (a) {
+    case promptAnswer::ok:
+        return "ok";
+    case promptAnswer::yes:
+        return "yes";
+    case promptAnswer::no:
+        return "no";
+    case promptAnswer::cancel:
+        return "cancel";
+    }
+    return "";
+}
+
+} // namespace
+
+testReporter::testReporter(mainFrame& frame, std::string file)
+    : frame(frame), writer(std::move(file)) {
+    frame.onStatusText = [this](const mapWindow& view, const std::string& status) {
+        log.statusLog.push_back({text(view.windowTitle()), status});
+        refresh();
+    };
+    qApp->installEventFilter(this);
+    connect(&poll, &QTimer::timeout, this, &testReporter::refresh);
+    poll.start(50);
+    refresh();
+}
+
+testReporter::~testReporter() {
+    qApp->removeEventFilter(this);
+    frame.onStatusText = nullptr;
+}
+
+void testReporter::setReady() {
+    log.ready = true;
+    refresh();
+}
+
+void testReporter::messageAsked(std::string_view caption, std::string_view message,
+                                promptButtons buttons) {
+    const char* kind = buttons == promptButtons::ok      ? "ok"
+                       : buttons == promptButtons::yesNo ? "yesNo"
+                                                         : "yesNoCancel";
+    log.messages.push_back({std::string(caption), std::string(message), kind, ""});
+    refresh();
+}
+
+void testReporter::messageAnswered(promptAnswer answer) {
+    for (auto it = log.messages.rbegin(); it != log.messages.rend(); ++it)
+        if (it->answer.empty()) {
+            it->answer = answerName(answer);
+            break;
+        }
+    refresh();
+}
+
+bool testReporter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        const auto* w = static_cast<QWidget*>(watched);
+        if (w->isWindow() && !isPopupMenu(w) && w->windowType() != Qt::ToolTip) {
+            log.windowLog.push_back(text(w->windowTitle()));
+            // Once it is laid out and placed.
+            QTimer::singleShot(0, this, &testReporter::refresh);
+        }
+    }
+    return false;
+}
+
+void testReporter::refresh() {
+    writer.write(collect());
+}
+
+testReportState testReporter::collect() const {
+    testReportState s = log;
+    if (const QWidget* active = QApplication::activeWindow())
+        s.activeWindow = text(active->windowTitle());
+    if (const QMdiSubWindow* child = frame.mdi()->activeSubWindow())
+        s.activeChild = text(child->windowTitle());
+    if (mapEntity* map = frame.activeMap())
+        s.activeMap = mapDisplayName(*map);
+    if (const QWidget* focus = QApplication::focusWidget())
+        s.focus = std::string(focus->metaObject()->className()) + "#" + text(focus->objectName());
+    s.frame = globalRect(&frame);
+
+    for (const auto& d : frame.getSession().documents())
+        s.documents.push_back({mapDisplayName(*d), d->getFileName(), d->isModified()});
+
+    const mapWindow* activeView = frame.activeView();
+    for (QMdiSubWindow* child : frame.mdi()->subWindowList()) {
+        if (!child->isVisible())
+            continue;
+        const mapEntity* map = mapOfChild(child);
+        s.children.push_back({text(child->windowTitle()),
+                              child->widget() ? child->widget()->metaObject()->className()
+                                              : child->metaObject()->className(),
+                              map ? mapDisplayName(*map) : std::string(), globalRect(child)});
+        const auto* w = qobject_cast<const mapWindow*>(child);
+        if (!w || w->isClosed())
+            continue;
+        const ::pos& p = w->view();
+        reportView v;
+        v.title = text(w->windowTitle());
+        v.map = mapDisplayName(*w->map());
+        v.file = w->map()->getFileName();
+        v.axes = axesOf(p);
+        v.rect = globalRect(w->surface()->viewport());
+        v.originU = p.originU;
+        v.originV = p.originV;
+        v.scaleU = p.scaleU;
+        v.scaleV = p.scaleV;
+        v.gridU = p.gridU();
+        v.gridV = p.gridV();
+        v.mapMode = p.mapMode;
+        v.status = w->statusText();
+        v.caption = w->captionText();
+        v.active = w == activeView;
+        s.views.push_back(std::move(v));
+    }
+
+    const QMenuBar* bar = frame.menuBar();
+    for (const QAction* a : bar->actions())
+        if (!a->isSeparator() && a->isVisible())
+            s.menuBar.push_back(item(a, bar, bar->actionGeometry(const_cast<QAction*>(a))));
+    const QToolBar* tools = frame.menus().toolbar();
+    if (tools->isVisible())
+        for (QAction* a : tools->actions()) {
+            const QWidget* button = tools->widgetForAction(a);
+            if (a->isSeparator() || !button || !button->isVisible())
+                continue;
+            reportControl c = item(a, button, button->rect());
+            c.text = text(a->toolTip());
+            s.toolbar.push_back(std::move(c));
+        }
+
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible())
+            continue;
+        if (auto* menu = qobject_cast<QMenu*>(w)) {
+            reportMenu m;
+            m.title = text(menu->title());
+            m.rect = globalRect(menu);
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator() && a->isVisible())
+                    m.items.push_back(item(a, menu, menu->actionGeometry(a)));
+            s.menus.push_back(std::move(m));
+            continue;
+        }
+        if (!isReportedWindow(w, &frame))
+            continue;
+        reportWindow r;
+        r.title = text(w->windowTitle());
+        r.kind = w->objectName().isEmpty() ? w->metaObject()->className() : text(w->objectName());
+        if (const auto* box = qobject_cast<const QMessageBox*>(w))
+            r.text = text(box->text());
+        r.rect = globalRect(w);
+        r.modal = w->isModal();
+        r.controls = controlsOf(w);
+        s.windows.push_back(std::move(r));
+    }
+    return s;
+}
+
+promptAnswer reportingPrompts::messageBox(std::string_view caption, std::string_view message,
+                                          promptButtons buttons, promptIcon icon) {
+    reporter.messageAsked(caption, message, buttons);
+    const promptAnswer answer = inner.messageBox(caption, message, buttons, icon);
+    reporter.messageAnswered(answer);
+    return answer;
+}
+
+void reportingPrompts::terminate(std::string_view message, int exitCode) {
+    reporter.refresh();
+    inner.terminate(message, exitCode);
+}
