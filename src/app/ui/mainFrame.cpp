@@ -10,6 +10,7 @@
 #include "platform/qt/qtFileDialogs.h"
 #include "platform/qt/qtKeyMap.h"
 #include "textures/ui/textureBrowser.h"
+#include "textures/ui/textureListView.h"
 #include "textures/wadFile.h"
 #include "views/pos.h"
 #include "views/ui/mapView.h"
@@ -286,6 +287,11 @@ void mainFrame::redrawAll() {
     for (QMdiSubWindow* w : mdiArea->subWindowList())
         if (auto* view = qobject_cast<mapWindow*>(w))
             view->redraw();
+    // The texture lists draw with the palette and the captions option, which may have changed.
+    for (textureBrowser* browser : browserList())
+        browser->list().viewport()->update();
+    tray->textures().viewport()->update();
+    tray->update();
     update();
 }
 

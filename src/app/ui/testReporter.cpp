@@ -1,11 +1,15 @@
 #include "app/ui/testReporter.h"
 
 #include "app/editorSession.h"
+#include "app/frameCommands.h"
 #include "app/ui/frameMenus.h"
 #include "app/ui/mainFrame.h"
 #include "app/ui/mapChild.h"
 #include "app/ui/mapWindow.h"
 #include "document/mapEntity.h"
+#include "textures/ui/textureBrowser.h"
+#include "textures/ui/textureListView.h"
+#include "textures/wadFile.h"
 #include "views/pos.h"
 #include "views/ui/mapView.h"
 
@@ -19,6 +23,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QToolBar>
 
 namespace {
@@ -96,6 +101,42 @@ bool isReportedWindow(const QWidget* w, const QWidget* frame) {
 std::string axesOf(const ::pos& view) {
     const char letters[] = "XYZ";
     return {letters[view.orienu % 3], letters[view.orienv % 3]};
+}
+
+reportTextureList textureListOf(const textureListView& list, std::string owner,
+                                const mapEntity* map, const QTabBar* tabs) {
+    reportTextureList l;
+    const browserInfo& info = list.info();
+    l.owner = std::move(owner);
+    l.map = map ? mapDisplayName(*map) : std::string();
+    if (const wadFile* archive = info.mainArchive()) {
+        l.archive = archive->fileName();
+        l.current = archive->currentTexture()->name;
+    }
+    l.kind = info.listKind;
+    l.cellSize = info.cellSize;
+    l.scroll = list.scrollRow();
+    const browserLayout layout = list.layout();
+    l.columns = layout.columns();
+    l.rect = globalRect(list.viewport());
+    for (const texture* t : info.shown())
+        l.shown.push_back(t->name);
+    const int caption = layout.captionHeight();
+    for (const browserCell& c : layout.cellsAt(list.scrollRow()))
+        l.cells.push_back(
+            {info.shown()[c.index]->name,
+             globalRect(list.viewport(), QRect(c.x, c.y, c.cellWidth, c.cellHeight + caption))});
+    if (tabs)
+        for (int i = 0; i < tabs->count(); ++i) {
+            reportControl c;
+            c.text = text(tabs->tabText(i));
+            c.id = i;
+            c.rect = globalRect(tabs, tabs->tabRect(i));
+            c.checkable = true;
+            c.checked = tabs->currentIndex() == i;
+            l.tabs.push_back(std::move(c));
+        }
+    return l;
 }
 
 std::string answerName(promptAnswer a) {
@@ -190,11 +231,12 @@ testReportState testReporter::collect() const {
         if (!child->isVisible())
             continue;
         const mapEntity* map = mapOfChild(child);
+        const auto* w = qobject_cast<const mapWindow*>(child);
         s.children.push_back({text(child->windowTitle()),
                               child->widget() ? child->widget()->metaObject()->className()
                                               : child->metaObject()->className(),
-                              map ? mapDisplayName(*map) : std::string(), globalRect(child)});
-        const auto* w = qobject_cast<const mapWindow*>(child);
+                              map ? mapDisplayName(*map) : std::string(), globalRect(child),
+                              w ? std::vector<reportControl>{} : controlsOf(child)});
         if (!w || w->isClosed())
             continue;
         const ::pos& p = w->view();
@@ -215,6 +257,22 @@ testReportState testReporter::collect() const {
         v.caption = w->captionText();
         v.active = w == activeView;
         s.views.push_back(std::move(v));
+    }
+
+    for (const textureBrowser* b : browserList())
+        if (b->isVisible())
+            s.textureLists.push_back(textureListOf(b->list(), text(b->windowTitle()), b->map(),
+                                                   b->findChild<QTabBar*>("tabs")));
+    if (const auto* tray = frame.centralWidget()->findChild<textureListView*>(
+            QString(), Qt::FindDirectChildrenOnly)) {
+        s.textureLists.push_back(textureListOf(*tray, "tray", frame.activeMap(), nullptr));
+        if (texture* t = frame.currentTexture()) {
+            const QWidget* corner = frame.centralWidget();
+            const windowRect r =
+                currentTexturePicture(corner->width(), corner->height(), t->width, t->height);
+            s.currentTexture = {t->name, globalRect(corner, QRect(r.x, r.y, r.width, r.height)),
+                                t->flatColour.red, t->flatColour.green, t->flatColour.blue};
+        }
     }
 
     const QMenuBar* bar = frame.menuBar();

@@ -188,7 +188,8 @@ void textureBrowser::attach(mapEntity* map) {
             }
             if (c.wads)
                 showArchives();
-            else if (c.entitiesChanged() && listView->info().listKind == listKind::used)
+            else if ((c.entitiesChanged() || c.textures) &&
+                     listView->info().listKind == listKind::used)
                 listView->rebuild(listKind::used);
         });
     showArchives();
