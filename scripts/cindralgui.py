@@ -19,10 +19,14 @@ The report (src/app/testReport.h) is one JSON object; the fields used most:
   documents [{name, file, modified}]
   views [{title, map, file, axes, x, y, width, height, originU, originV, scaleU, scaleV,
           gridU, gridV, mapMode, status, caption, active}]        (rectangle: the drawing surface)
-  children [{title, kind, map, x, y, width, height}]              (every MDI child)
+  children [{title, kind, map, x, y, width, height, controls}]    (every MDI child)
   menuBar, toolbar [{text, id, x, y, width, height, enabled, checkable, checked, submenu}]
   menus [{title, x, y, width, height, items [same as menuBar]}]   (open popup menus)
   windows [{title, kind, text, x, y, width, height, modal, controls [...]}]  (dialogs, boxes)
+  textureLists [{owner, map, archive, kind, cellSize, scroll, columns, x, y, width, height,
+                 current, shown [name...], cells [{name, x, y, width, height}], tabs [...]}]
+                 (owner: "Texture Browser" for a browser, "tray" for the tray's list)
+  currentTexture {name, x, y, width, height, red, green, blue}  (the frame's corner picture)
   windowLog [title...], statusLog [{view, text}], messages [{caption, text, buttons, answer}]
 All rectangles are in screen coordinates.
 
