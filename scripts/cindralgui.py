@@ -29,6 +29,10 @@ The report (src/app/testReport.h) is one JSON object; the fields used most:
           a list control (a list, a tree, the layer rows) has items [{text, x, y, width,
           height, selected}], tree rows also depth and expanded
   tool (the current tool's caption), toolLog [caption...]
+  textureLists [{owner, map, archive, kind, cellSize, scroll, columns, x, y, width, height,
+                 current, shown [name...], cells [{name, x, y, width, height}], tabs [...]}]
+                 (owner: "Texture Browser" for a browser, "tray" for the tray's list)
+  currentTexture {name, x, y, width, height, red, green, blue}  (the frame's corner picture)
   windowLog [title...], statusLog [{view, text}], messages [{caption, text, buttons, answer}]
 All rectangles are in screen coordinates.
 

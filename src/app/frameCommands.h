@@ -54,6 +54,9 @@ inline constexpr uint16_t setQc = 51713;
 inline constexpr uint16_t purgeFiles = 51710;
 inline constexpr uint16_t openFiles = 51683;
 inline constexpr uint16_t checkMap = 51708;
+// Tools
+inline constexpr uint16_t textureBrowser = 51694;
+inline constexpr uint16_t wadManager = 51712;
 // View
 inline constexpr uint16_t zoomIn = 51774;
 inline constexpr uint16_t zoomOut = 51775;
@@ -182,6 +185,14 @@ frameLayout layoutFrame(int w, int h, int toolbarHeight, int traySize, bool larg
 int trayWidthForDrag(int w, int x);
 // Whether a press at (x, y) starts a tray border drag.
 bool isTrayBorder(int w, int h, int traySize, int x, int y);
+
+// The current texture's picture in the frame's bottom-right corner, at (w - 40, h - 20): 40 wide
+// and trunc(20 x height / width) high when the texture is wider than high, otherwise
+// trunc(40 x width / height) wide and 20 high.
+windowRect currentTexturePicture(int w, int h, int textureWidth, int textureHeight);
+// Whether a click at (x, y) of the frame's own surface is on that corner, which opens the
+// texture browser.
+bool isCurrentTextureCorner(int w, int h, int x, int y);
 
 // A 2D view window's layout: client w x h, bar shown or not.
 struct viewFrameLayout {

@@ -7,6 +7,7 @@
 #include "platform/fileBuffer.h"
 #include "platform/progress.h"
 #include "platform/userPrompts.h"
+#include "textures/favourites.h"
 #include "textures/wadFile.h"
 
 namespace {
@@ -16,6 +17,10 @@ std::string_view fileNamePart(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 } // namespace
+
+bool sameArchiveName(std::string_view a, std::string_view b) {
+    return equalsIgnoringCase(fileNamePart(a), fileNamePart(b));
+}
 
 applicationResources::applicationResources() = default;
 
@@ -71,13 +76,16 @@ void applicationResources::clearTextureCaches() {
 textureArchive* applicationResources::loadWadFile(std::string_view name, bool isDefault) {
     // Archives are the same archive when name and extension match, whatever their folders.
     for (const auto& archive : wadList)
-        if (equalsIgnoringCase(fileNamePart(archive->fileName()), fileNamePart(name)))
+        if (sameArchiveName(archive->fileName(), name))
             return archive.get();
     auto archive = std::make_unique<wadFile>(textureOptions);
     const std::string found = path.find(name);
     if (!found.empty() && archive->openWithProgress(found)) {
         // Shared, and written back into maps, by the name the map gave.
         archive->setFileName(std::string(name));
+        if (favouritesStore)
+            loadFavourites(*archive, *favouritesStore, favouritesRoot);
+        followArchive(*archive);
         wadList.push_back(std::move(archive));
         return wadList.back().get();
     }
@@ -97,6 +105,22 @@ textureArchive* applicationResources::loadWadFile(std::string_view name, bool is
     archive->resetToPlaceholder();
     wadList.push_back(std::move(archive));
     return wadList.back().get();
+}
+
+void applicationResources::followArchive(wadFile& archive) {
+    archiveEvents.push_back(archive.subscribe([this, &archive](wadChange what) {
+        if (what == wadChange::textures && archiveEdited)
+            archiveEdited(&archive);
+    }));
+}
+
+void applicationResources::useFavouritesStore(settingsStore* store, std::string rootKey) {
+    favouritesStore = store;
+    favouritesRoot = std::move(rootKey);
+}
+
+bool applicationResources::saveFavourites(const wadFile& archive) {
+    return !favouritesStore || ::saveFavourites(archive, *favouritesStore, favouritesRoot);
 }
 
 void applicationResources::setTextureSettings(const textureSettings& settings) {

@@ -201,6 +201,35 @@ std::string reportJson(const testReportState& s, uint64_t serial) {
             addList(e, "controls", w.controls, writeControl);
         });
         o.add("tool", s.tool);
+        addList(
+            o, "textureLists", s.textureLists, [](std::string& out, const reportTextureList& l) {
+                jsonObject e(out);
+                e.add("owner", l.owner);
+                e.add("map", l.map);
+                e.add("archive", l.archive);
+                e.add("kind", l.kind);
+                e.add("cellSize", l.cellSize);
+                e.add("scroll", l.scroll);
+                e.add("columns", l.columns);
+                addRect(e, l.rect);
+                e.add("current", l.current);
+                addList(e, "shown", l.shown,
+                        [](std::string& out, const std::string& name) { out += jsonString(name); });
+                addList(e, "cells", l.cells, [](std::string& out, const reportTextureCell& c) {
+                    jsonObject cell(out);
+                    cell.add("name", c.name);
+                    addRect(cell, c.rect);
+                });
+                addList(e, "tabs", l.tabs, writeControl);
+            });
+        {
+            jsonObject current(o.key("currentTexture"));
+            current.add("name", s.currentTexture.name);
+            addRect(current, s.currentTexture.rect);
+            current.add("red", s.currentTexture.red);
+            current.add("green", s.currentTexture.green);
+            current.add("blue", s.currentTexture.blue);
+        }
         addList(o, "windowLog", s.windowLog,
                 [](std::string& out, const std::string& title) { out += jsonString(title); });
         addList(o, "toolLog", s.toolLog,

@@ -112,6 +112,36 @@ struct reportStatus {
     std::string text;
 };
 
+// One texture on the screen in a texture list: its cell (the picture's square and the caption
+// under it).
+struct reportTextureCell {
+    std::string name;
+    reportRect rect;
+};
+
+// A texture list: a browser's (`owner` its window title) or the tray's (`owner` "tray").
+struct reportTextureList {
+    std::string owner;
+    std::string map;
+    std::string archive; // the file name of the archive listed
+    int kind = 0;        // 100 All ... 104 Cached
+    int cellSize = 0;    // 32 ... 256, 4 for Variable
+    int scroll = 0;      // in rows
+    int columns = 0;
+    reportRect rect;                      // the drawing surface
+    std::string current;                  // the archive's current texture
+    std::vector<std::string> shown;       // every texture listed, in order
+    std::vector<reportTextureCell> cells; // those on the screen
+    std::vector<reportControl> tabs;      // a browser's tabs
+};
+
+// The current texture's picture in the frame's corner, and the texture's flat colour.
+struct reportCurrentTexture {
+    std::string name;
+    reportRect rect;
+    int red = 0, green = 0, blue = 0;
+};
+
 struct testReportState {
     bool ready = false;
     std::string activeWindow; // title of the active top-level window ("" when none)
@@ -127,6 +157,8 @@ struct testReportState {
     std::vector<reportControl> tray; // the tray's controls by their ids (401 sides, 404 tools...)
     std::vector<reportMenu> menus;
     std::vector<reportWindow> windows;
+    std::vector<reportTextureList> textureLists;
+    reportCurrentTexture currentTexture;
     // The current tool's caption.
     std::string tool;
     // What has appeared since start-up, in order (toolLog: every tool made current).

@@ -47,3 +47,4 @@ void addCompileCommands(mainFrame& frame, commandTable& table);
 void addDialogCommands(mainFrame& frame, commandTable& table);
 void addOrganiseCommands(mainFrame& frame, commandTable& table);
 void addGroupCommands(mainFrame& frame, commandTable& table);
+void addTextureCommands(mainFrame& frame, commandTable& table);

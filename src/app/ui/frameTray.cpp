@@ -5,6 +5,7 @@
 #include "document/entity.h"
 #include "document/layers.h"
 #include "document/mapEntity.h"
+#include "textures/ui/textureListView.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -48,13 +49,15 @@ frameTray::frameTray(options& opts, QWidget* parent) : QWidget(parent), opts(opt
     sidesLabel = new QLabel("Sides:", this);
     sidesEdit = new QLineEdit("6", this);
     sidesEdit->setObjectName("401");
-    textureList = new QFrame(this);
-    textureList->setObjectName("CDLTextureList");
-    textureList->setFrameShape(QFrame::StyledPanel);
-    textureList->setAutoFillBackground(true);
-    QPalette dark = textureList->palette();
-    dark.setColor(QPalette::Window, QColor(60, 60, 60));
-    textureList->setPalette(dark);
+    // The tray's texture list: the recent textures in 32-pixel cells.
+    textureList = new textureListView(this);
+    textureList->info().cellSize = 32;
+    textureList->info().listKind = listKind::recent;
+    textureList->captionsShown = [this] { return this->opts.noTextureCaptions == 0; };
+    connect(textureList, &textureListView::archiveChanged, this, [this](wadChange what) {
+        if (what != wadChange::cache)
+            update(width() - 40, height() - 20, 40, 20);
+    });
     modifiedMarker = new QLabel(this);
     modifiedMarker->setObjectName("IDENTBIT");
     modifiedMarker->setAutoFillBackground(true);
@@ -181,6 +184,38 @@ void frameTray::refreshLists(mapEntity* map) {
     }
 }
 
+void frameTray::showTextures(mapEntity* map) {
+    const wadList none;
+    const wadList& wads = map ? map->getWads() : none;
+    if (map == textureMap && wads == textureList->info().archives())
+        return;
+    textureMap = map;
+    textureList->attach(wads);
+    textureList->rebuild(listKind::recent);
+    update(width() - 40, height() - 20, 40, 20);
+}
+
+void frameTray::paintEvent(QPaintEvent*) {
+    texture* t = currentTexture ? currentTexture() : nullptr;
+    if (!t)
+        return;
+    const windowRect r = currentTexturePicture(width(), height(), t->width, t->height);
+    const pixelBuffer pixels = t->pixels();
+    if (!pixels || r.width <= 0 || r.height <= 0 ||
+        pixels->size() < std::size_t(t->renderWidth) * t->renderHeight)
+        return;
+    QImage image(pixels->data(), t->renderWidth, t->renderHeight, t->renderWidth,
+                 QImage::Format_Indexed8);
+    QList<QRgb> colours;
+    for (std::size_t i = 0; i < PALETTE_COLOURS; ++i)
+        colours.push_back(
+            qRgb(gamePalette()[i].red, gamePalette()[i].green, gamePalette()[i].blue));
+    image.setColorTable(colours);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(QRect(r.x, r.y, r.width, r.height), image);
+}
+
 void frameTray::chooseLayer(int row) {
     mapEntity* map = activeMap ? activeMap() : nullptr;
     if (!map || row < 0)
@@ -222,6 +257,11 @@ void frameTray::resizeEvent(QResizeEvent*) {
 
 void frameTray::mousePressEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
+    if (e->button() == Qt::LeftButton && isCurrentTextureCorner(width(), height(), p.x(), p.y())) {
+        if (onCommand)
+            onCommand(cmd::textureBrowser);
+        return;
+    }
     if (e->button() == Qt::LeftButton &&
         isTrayBorder(width(), height(), traySize(), p.x(), p.y())) {
         dragging = true;

@@ -11,6 +11,9 @@
 #include "app/ui/organiseWindows.h"
 #include "platform/qt/qtFileDialogs.h"
 #include "platform/qt/qtKeyMap.h"
+#include "textures/ui/textureBrowser.h"
+#include "textures/ui/textureListView.h"
+#include "textures/wadFile.h"
 #include "tools/toolSet.h"
 #include "tools/ui/toolArt.h"
 #include "views/pos.h"
@@ -37,6 +40,9 @@
 namespace {
 
 bool isTextField(QWidget* w) {
+    // The texture lists search by the letter typed.
+    if (w && w->property("takesCharacters").toBool())
+        return true;
     return qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
            qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
            (qobject_cast<QComboBox*>(w) && static_cast<QComboBox*>(w)->isEditable());
@@ -62,6 +68,8 @@ mainFrame::mainFrame(editorSession& session) : session(session) {
     setAcceptDrops(true);
     tray = new frameTray(session.getOptions(), this);
     tray->activeMap = [this] { return activeMap(); };
+    tray->currentTexture = [this] { return currentTexture(); };
+    tray->onCommand = [this](uint16_t id) { command(id); };
     setCentralWidget(tray);
     mdiArea = new QMdiArea(tray);
     mdiArea->setObjectName("CDLMDIClient");
@@ -116,6 +124,7 @@ mainFrame::mainFrame(editorSession& session) : session(session) {
     tray->onCommand = [this](uint16_t id) {
         command(id, (QApplication::keyboardModifiers() & Qt::ShiftModifier) != 0);
     };
+    addTextureCommands(*this, handlers);
     qApp->installEventFilter(this);
     resize(1280, 860);
 }
@@ -127,12 +136,16 @@ mainFrame::~mainFrame() {
         tools->stop();
     // The tray and the menus go before the MDI area, which may still announce activations.
     disconnect(mdiArea, nullptr, this, nullptr);
-    // Windows go before the documents they show, and while the frame is still whole.
-    for (QMdiSubWindow* w : mdiArea->subWindowList())
+    // Windows go before the documents they show, and while the frame is still whole: the map
+    // windows, and the others (texture browsers) that follow a map or an archive.
+    for (QMdiSubWindow* w : mdiArea->subWindowList()) {
         if (auto* view = qobject_cast<mapWindow*>(w)) {
             view->closeWithoutAsking();
             delete view;
+        } else {
+            delete w;
         }
+    }
 }
 
 QAction* mainFrame::actionFor(uint16_t id) const {
@@ -278,7 +291,23 @@ void mainFrame::refreshTray() {
         menuSet->action(limits[axis])->setChecked(view && (view->view().moveMask & (1 << axis)));
     tray->showModified(map && map->isModified());
     followActiveMap(*this, map);
+    tray->showTextures(map);
+    tray->update();
     update();
+}
+
+texture* mainFrame::currentTexture() const {
+    // The map of the active 2D view, or else the active texture browser's.
+    mapEntity* map = nullptr;
+    if (mapWindow* view = activeView())
+        map = view->map();
+    else if (QMdiSubWindow* w = mdiArea->activeSubWindow())
+        if (auto* browser = qobject_cast<textureBrowser*>(w->widget()))
+            map = browser->map();
+    if (!map || map->getWads().empty())
+        return nullptr;
+    auto* archive = dynamic_cast<wadFile*>(map->getWads().front());
+    return archive ? archive->currentTexture() : nullptr;
 }
 
 void mainFrame::refreshTrayLists() {
@@ -308,6 +337,11 @@ void mainFrame::redrawAll() {
     for (QMdiSubWindow* w : mdiArea->subWindowList())
         if (auto* view = qobject_cast<mapWindow*>(w))
             view->redraw();
+    // The texture lists draw with the palette and the captions option, which may have changed.
+    for (textureBrowser* browser : browserList())
+        browser->list().viewport()->update();
+    tray->textures().viewport()->update();
+    tray->update();
     update();
 }
 

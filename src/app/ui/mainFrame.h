@@ -30,6 +30,7 @@ class mapEntity;
 class mapWindow;
 class QAction;
 class QMdiArea;
+class texture;
 
 class mainFrame : public QMainWindow {
     Q_OBJECT
@@ -58,6 +59,9 @@ class mainFrame : public QMainWindow {
 
     // The map of the active MDI child (any window that belongs to a map), or none.
     mapEntity* activeMap() const;
+    // The texture new faces get: the current texture of the first archive of the active 2D
+    // view's map, or else of the active texture browser's; none without either.
+    texture* currentTexture() const;
     mapWindow* activeView() const;
     // The 2D view a command on the map acts in: the active view when it shows the map, else the
     // map's first view; none without one.

@@ -9,6 +9,9 @@
 #include "app/ui/mapWindow.h"
 #include "document/mapEntity.h"
 #include "tools/toolSet.h"
+#include "textures/ui/textureBrowser.h"
+#include "textures/ui/textureListView.h"
+#include "textures/wadFile.h"
 #include "views/pos.h"
 #include "views/ui/mapView.h"
 #include "views/viewList.h"
@@ -189,6 +192,42 @@ std::string axesOf(const ::pos& view) {
     return {letters[view.orienu % 3], letters[view.orienv % 3]};
 }
 
+reportTextureList textureListOf(const textureListView& list, std::string owner,
+                                const mapEntity* map, const QTabBar* tabs) {
+    reportTextureList l;
+    const browserInfo& info = list.info();
+    l.owner = std::move(owner);
+    l.map = map ? mapDisplayName(*map) : std::string();
+    if (const wadFile* archive = info.mainArchive()) {
+        l.archive = archive->fileName();
+        l.current = archive->currentTexture()->name;
+    }
+    l.kind = info.listKind;
+    l.cellSize = info.cellSize;
+    l.scroll = list.scrollRow();
+    const browserLayout layout = list.layout();
+    l.columns = layout.columns();
+    l.rect = globalRect(list.viewport());
+    for (const texture* t : info.shown())
+        l.shown.push_back(t->name);
+    const int caption = layout.captionHeight();
+    for (const browserCell& c : layout.cellsAt(list.scrollRow()))
+        l.cells.push_back(
+            {info.shown()[c.index]->name,
+             globalRect(list.viewport(), QRect(c.x, c.y, c.cellWidth, c.cellHeight + caption))});
+    if (tabs)
+        for (int i = 0; i < tabs->count(); ++i) {
+            reportControl c;
+            c.text = text(tabs->tabText(i));
+            c.id = i;
+            c.rect = globalRect(tabs, tabs->tabRect(i));
+            c.checkable = true;
+            c.checked = tabs->currentIndex() == i;
+            l.tabs.push_back(std::move(c));
+        }
+    return l;
+}
+
 std::string answerName(promptAnswer a) {
     switch (a) {
     case promptAnswer::ok:
@@ -335,6 +374,22 @@ testReportState testReporter::collect() const {
             if (list.at(i) == &p)
                 v.order = static_cast<int>(i);
         s.views.push_back(std::move(v));
+    }
+
+    for (const textureBrowser* b : browserList())
+        if (b->isVisible())
+            s.textureLists.push_back(textureListOf(b->list(), text(b->windowTitle()), b->map(),
+                                                   b->findChild<QTabBar*>("tabs")));
+    if (const auto* tray = frame.centralWidget()->findChild<textureListView*>(
+            QString(), Qt::FindDirectChildrenOnly)) {
+        s.textureLists.push_back(textureListOf(*tray, "tray", frame.activeMap(), nullptr));
+        if (texture* t = frame.currentTexture()) {
+            const QWidget* corner = frame.centralWidget();
+            const windowRect r =
+                currentTexturePicture(corner->width(), corner->height(), t->width, t->height);
+            s.currentTexture = {t->name, globalRect(corner, QRect(r.x, r.y, r.width, r.height)),
+                                t->flatColour.red, t->flatColour.green, t->flatColour.blue};
+        }
     }
 
     const QMenuBar* bar = frame.menuBar();
