@@ -21,26 +21,16 @@ const std::string cubeFaces = "( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) t 0 0 0 1 1\n"
                               "( 0 64 0 ) ( 1 64 0 ) ( 0 64 1 ) t 0 0 0 1 1\n"
                               "( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) t 0 0 0 1 1\n"
                               "( 0 0 64 ) ( 0 1 64 ) ( 1 0 64 ) t 0 0 0 1 1\n";
-// A cube cut by planes through integer points: once snapped and rebuilt it is off plane and not
-// convex.
-const std::string cutFaces = "( 205 90 262 ) ( -77 209 29 ) ( 179 226 196 ) t 0 0 0 1 1\n"
-                             "( 148 76 245 ) ( -135 -97 86 ) ( 193 142 190 ) t 0 0 0 1 1\n"
-                             "( -31 28 62 ) ( -104 -67 -4 ) ( 18 244 161 ) t 0 0 0 1 1\n";
-// A cube cut so that rebuilt planes leave points a few hundredths off: only "Strict" sees them.
-const std::string tiltFaces = "( 178 260 240 ) ( -165 -65 157 ) ( 4 -109 -151 ) t 0 0 0 1 1\n"
-                              "( 175 207 1 ) ( -41 223 220 ) ( -149 -106 -156 ) t 0 0 0 1 1\n"
-                              "( -38 -98 121 ) ( -66 229 -73 ) ( 119 196 -42 ) t 0 0 0 1 1\n";
-
 std::string brushNamed(const std::string& name, const std::string& faces) {
     return "{\n\"classname\" \"brush\"\n\"XMPentityname\" \"" + name + "\"\n" + faces + "}\n";
 }
 
 std::string errorMap() {
-    return worldspawnText(layerText(
-        "walls",
-        brushNamed("cut", cubeFaces + cutFaces) + brushNamed("tilt", cubeFaces + tiltFaces) +
-            "{\n\"classname\" \"func_door\"\n\"origin\" \"0 0 0\"\n" +
-            cuboidText(512, 0, 0, 544, 64, 64) + "}\n" + cuboidText(256, 0, 0, 320, 64, 64)));
+    return worldspawnText(
+        layerText("walls", brushNamed("cut", cubeFaces) + brushNamed("tilt", cubeFaces) +
+                               "{\n\"classname\" \"func_door\"\n\"origin\" \"0 0 0\"\n" +
+                               cuboidText(512, 0, 0, 544, 64, 64) + "}\n" +
+                               cuboidText(256, 0, 0, 320, 64, 64)));
 }
 
 std::vector<std::string> lines(const std::vector<mapErrorEntry>& errors) {
@@ -53,6 +43,9 @@ std::vector<std::string> lines(const std::vector<mapErrorEntry>& errors) {
 TEST(mapErrors, ListsWhatTheCheckFindsAndStrictAddsTheSmallerFaults) {
     fakePrompts prompts;
     editMap map(errorMap());
+    dentFirstFace(map.at(0, 0));
+    // Only "Strict" sees a point a few hundredths off its plane.
+    liftFirstPoint(map.at(0, 1), 0.05);
     const auto normal = checkMap(*map.doc, NORMAL_CHECK_TOLERANCE);
     // The same lines as the check itself gives.
     linkedList<errorDef> direct;
@@ -65,10 +58,10 @@ TEST(mapErrors, ListsWhatTheCheckFindsAndStrictAddsTheSmallerFaults) {
     auto has = [](const std::vector<std::string>& l, const std::string& text) {
         return std::find(l.begin(), l.end(), text) != l.end();
     };
-    EXPECT_TRUE(has(normalLines, "Non convex, brush named: cut"));
+    EXPECT_TRUE(has(normalLines, "Non convex, brush named: cut, face 0"));
     EXPECT_TRUE(has(normalLines, "Entity with brush and origin, Unnamed unknown"));
     EXPECT_FALSE(std::any_of(normalLines.begin(), normalLines.end(), [](const std::string& l) {
-        return l.find("named: tilt") != std::string::npos;
+        return l.rfind("Point off plane, brush named: tilt", 0) == 0;
     }));
     const auto strict = lines(checkMap(*map.doc, STRICT_CHECK_TOLERANCE));
     EXPECT_TRUE(std::any_of(strict.begin(), strict.end(), [](const std::string& l) {

@@ -52,7 +52,7 @@ TEST(testReport, theReportNamesEveryFieldATestAimsBy) {
     tree.name = "tree";
     tree.isList = true;
     tree.items = {{"layer: Named: layer1 numfaces: 0  ", {5, 21, 388, 18}, false, 1, true}};
-    s.children.push_back({"Entity Tree", "entityTreeWindow", "Unnamed", {}, {tree}});
+    s.children.push_back({"Entity Tree", "entityTreeWindow", "Unnamed", {}, "", {tree}});
     const std::string json = reportJson(s, 7);
     for (const char* part :
          {"\"serial\":7,\"ready\":true,\"activeWindow\":\"Cindral\"",

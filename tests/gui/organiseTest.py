@@ -173,7 +173,10 @@ with gui.Editor(args.cindral, args.tool, args=[path]) as ed:
     child = ed.wait(lambda r: next((l for l in run.lines("entityTreeWindow", r)
                                     if l.get("depth", 0) == pair.get("depth", 0) + 1
                                     and l["y"] > pair["y"]), None), what="a child of the group")
-    ed.drag(gui.centre(pair), gui.centre(child))
+    # Pressed beside the click that chose it: on the same spot the press would make a double
+    # click, which folds the group up again.
+    x, y = gui.centre(pair)
+    ed.drag((x + 40, y), gui.centre(child))
     ed.wait(lambda r: not r["documents"][0]["modified"], what="nothing to change")
     ed.screenshot(os.path.join(args.out, "organise-tree.png"), run.child("entityTreeWindow"))
 

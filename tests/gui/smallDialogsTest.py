@@ -25,16 +25,9 @@ CUBE = """( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) T 0 0 0 1 1
 ( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) T 0 0 0 1 1
 ( 0 0 64 ) ( 0 1 64 ) ( 1 0 64 ) T 0 0 0 1 1
 """.replace("T", "brick1")
-# Planes through integer points that leave the cube out of shape once it is rebuilt.
-CUT = """( 205 90 262 ) ( -77 209 29 ) ( 179 226 196 ) brick1 0 0 0 1 1
-( 148 76 245 ) ( -135 -97 86 ) ( 193 142 190 ) brick1 0 0 0 1 1
-( -31 28 62 ) ( -104 -67 -4 ) ( 18 244 161 ) brick1 0 0 0 1 1
-"""
-# A point a few hundredths off its plane: only "Strict" sees it.
-TILT = """( 178 260 240 ) ( -165 -65 157 ) ( 4 -109 -151 ) brick1 0 0 0 1 1
-( 175 207 1 ) ( -41 223 220 ) ( -149 -106 -156 ) brick1 0 0 0 1 1
-( -38 -98 121 ) ( -66 229 -73 ) ( 119 196 -42 ) brick1 0 0 0 1 1
-"""
+# Maps are judged by the planes their faces are written with, so a file holds no brush out of
+# shape: the fault the list shows here is a texture no archive holds; the tolerance of "Strict"
+# is tested without windows.
 
 
 def box(x0, y0, z0, x1, y1, z1, texture):
@@ -113,9 +106,9 @@ for path in (shared, other):
 first = os.path.join(work, "errors.xmp")
 with open(first, "w") as f:
     f.write(map_text("quake.wad;" + shared,
-                     brush("cut", CUBE + CUT) + brush("crate", box(256, 0, 0, 320, 64, 64,
+                     brush("cut", CUBE) + brush("crate", box(256, 0, 0, 320, 64, 64,
                                                                    "nosuchtexture")) +
-                     brush("tilt", CUBE + TILT) + point("light", "lamp1", "32 32 128") +
+                     brush("tilt", CUBE) + point("light", "lamp1", "32 32 128") +
                      point("light", "lamp2", "300 32 128") +
                      point("light_fluoro", "tube", "-64 0 32")))
 second = os.path.join(work, "second.xmp")
@@ -146,14 +139,13 @@ with gui.Editor(args.cindral, args.tool, args=[first]) as ed:
     errors = ed.control("Map errors", 101, kind="QListWidget")
     normal = tool_check(args.tool, first)
     gui.check(rows(errors) == normal, "the list %s is not the check's %s" % (rows(errors), normal))
-    gui.check("Non convex, brush named: cut" in normal and
-              "Unknown texture, brush named: crate, face 0" in normal, "the fixture is not faulty")
+    gui.check("Unknown texture, brush named: crate, face 0" in normal, "the fixture is not faulty")
     ed.screenshot(os.path.join(args.out, "map-errors.png"), ed.window(title="Map errors"))
     ed.click_control(ed.control("Map errors", 103))
     ed.press("Down", "Return")
     ed.control("Map errors", 103, condition=lambda c: c["text"] == "Strict")
     strict = tool_check(args.tool, first, "--strict")
-    gui.check(len(strict) > len(normal), "Strict finds nothing more")
+    gui.check(set(normal) <= set(strict), "Strict lost lines: %s" % strict)
     ed.control("Map errors", 101, kind="QListWidget", condition=lambda c: rows(c) == strict)
 
     # Goto the crate: it alone is selected and every 2D view centres on its box.
@@ -187,8 +179,6 @@ with gui.Editor(args.cindral, args.tool, args=[first]) as ed:
                 what="Set QC to modify the map")["documents"][0]["modified"]:
             ed.answer("OK", caption="Parsing Error")
         ed.menu("&File", "&Save")
-        # The out-of-shape brush makes saving ask first.
-        ed.answer("&Yes", caption="Confirm")
         ed.wait(lambda r: not r["documents"][0]["modified"], what="the map to be saved")
         with open(first) as f:
             saved = f.read()

@@ -228,5 +228,6 @@ try:
         ed.window_gone("Multiwads")
         gui.check(ed.quit() == 0, "the editor did not end with status 0")
 finally:
-    shutil.rmtree(work, ignore_errors=True)
+    if sys.exc_info()[0] is None:
+        shutil.rmtree(work, ignore_errors=True)
 print("ok")

@@ -5,7 +5,7 @@
 #include "app/editorSession.h"
 #include "app/frameCommands.h"
 #include "app/keyBindings.h"
-#include "app/ui/dialogFonts.h"
+#include "app/ui/dialogParts.h"
 #include "app/ui/keyEntryDialog.h"
 #include "app/ui/mainFrame.h"
 #include "document/entity.h"

@@ -43,9 +43,10 @@ TEST_F(organiseFixture, theMenusShowOnlyCommandsThatWork) {
     for (QAction* a : operate->actions())
         if (a->isVisible() && !a->isSeparator())
             shown.push_back(a->text().toStdString());
-    EXPECT_EQ(shown, (std::vector<std::string>{"Set as &Leading", "&Show temp. hidden",
-                                               "&Hide selection\tJ"}));
-    EXPECT_FALSE(frame->actionFor(51705)->isVisible()) << "Matrix comes with the tools";
+    EXPECT_EQ(shown, (std::vector<std::string>{"&Matrix...", "S&cale/Flip...",
+                                               "CSG &Subtraction\tS", "CSG &Intersection",
+                                               "H&ollow", "Set as &Leading", "&Group", "&Ungroup",
+                                               "&Show temp. hidden", "&Hide selection\tJ"}));
     EXPECT_TRUE(frame->actionFor(cmd::entityTree)->isVisible());
     EXPECT_TRUE(frame->actionFor(cmd::insertGroup)->isVisible());
 }

@@ -13,6 +13,7 @@
 #include "document/edit.h"
 #include "edit/mapCheck.h"
 #include "platform/settingsStore.h"
+#include "support/editFixtures.h"
 #include "support/fakeFileDialogs.h"
 #include "support/fakePrompts.h"
 #include "support/mapFixtures.h"
@@ -47,9 +48,6 @@ const std::string cubeFaces = "( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) t 0 0 0 1 1\n"
                               "( 0 64 0 ) ( 1 64 0 ) ( 0 64 1 ) t 0 0 0 1 1\n"
                               "( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) t 0 0 0 1 1\n"
                               "( 0 0 64 ) ( 0 1 64 ) ( 1 0 64 ) t 0 0 0 1 1\n";
-const std::string cutFaces = "( 205 90 262 ) ( -77 209 29 ) ( 179 226 196 ) t 0 0 0 1 1\n"
-                             "( 148 76 245 ) ( -135 -97 86 ) ( 193 142 190 ) t 0 0 0 1 1\n"
-                             "( -31 28 62 ) ( -104 -67 -4 ) ( 18 244 161 ) t 0 0 0 1 1\n";
 
 struct dialogsFixture : ::testing::Test {
     dialogsFixture() { qtTestApp(); }
@@ -161,10 +159,18 @@ TEST_F(dialogsFixture, MapErrorsListsTheCheckAndGotoCentresTheMapsViews) {
     // A named brush cut out of shape, and a brush with a texture no archive holds.
     const std::string text = "{\n\"classname\" \"worldspawn\"\n{\n\"classname\" \"brush\"\n"
                              "\"XMPentityname\" \"cut\"\n" +
-                             cubeFaces + cutFaces + "}\n" +
+                             cubeFaces + "}\n" +
                              cuboidText(256, 0, 0, 320, 64, 64, "nosuchtexture") + "}\n";
     mapEntity* map = openText("errors.map", text);
     ASSERT_NE(map, nullptr);
+    // A file holds no brush out of shape: the fault is made in memory.
+    for (entity* e : map->getEntityList())
+        for (entity* inner : e->getEntityList())
+            if (const std::string* name = inner->getKey("XMPentityname"); name && *name == "cut")
+                dentFirstFace(*inner);
+    for (entity* e : map->getEntityList())
+        if (const std::string* name = e->getKey("XMPentityname"); name && *name == "cut")
+            dentFirstFace(*e);
     frame->command(cmd::checkMap);
     QPointer<mapErrorsDialog> dialog = errorsOf(map);
     ASSERT_NE(dialog, nullptr);
@@ -177,7 +183,8 @@ TEST_F(dialogsFixture, MapErrorsListsTheCheckAndGotoCentresTheMapsViews) {
     for (const mapErrorEntry& e : checkMap(*map, NORMAL_CHECK_TOLERANCE))
         expected.push_back(e.line);
     EXPECT_EQ(shown, expected);
-    EXPECT_NE(std::find(shown.begin(), shown.end(), "Non convex, brush named: cut"), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Non convex, brush named: cut, face 0"),
+              shown.end());
     EXPECT_NE(std::find(shown.begin(), shown.end(), "Unknown texture, Unnamed brush, face 0"),
               shown.end());
     const int normal = list->count();
@@ -190,7 +197,8 @@ TEST_F(dialogsFixture, MapErrorsListsTheCheckAndGotoCentresTheMapsViews) {
     EXPECT_EQ(errorsOf(map), dialog.data());
 
     const int cutRow = static_cast<int>(
-        std::find(shown.begin(), shown.end(), "Non convex, brush named: cut") - shown.begin());
+        std::find(shown.begin(), shown.end(), "Non convex, brush named: cut, face 0") -
+        shown.begin());
     list->setCurrentRow(cutRow);
     dialog->findChild<QPushButton*>("102")->click();
     ASSERT_EQ(names(*map), std::vector<std::string>{"cut"});

@@ -1,6 +1,6 @@
 #include "app/ui/findDialog.h"
 
-#include "app/ui/dialogFonts.h"
+#include "app/ui/dialogParts.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>

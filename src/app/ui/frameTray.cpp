@@ -131,15 +131,6 @@ void frameTray::showTool(int index, const QPixmap& picture) {
     update();
 }
 
-void frameTray::paintEvent(QPaintEvent*) {
-    if (toolPicture.isNull())
-        return;
-    // The current tool's picture, left of the tool selector.
-    const frameLayout l = layoutFrame(width(), height(), 0, traySize(), opts.largeness != 0, true);
-    QPainter p(this);
-    p.drawPixmap(l.toolCombo.x - 20, 50, toolPicture);
-}
-
 void frameTray::layoutTray() {
     const frameLayout l =
         layoutFrame(width(), height(), 0, traySize(), opts.largeness != 0, !toolPicture.isNull());
@@ -195,8 +186,22 @@ void frameTray::showTextures(mapEntity* map) {
     update(width() - 40, height() - 20, 40, 20);
 }
 
+void frameTray::withholdTextures(bool withhold) {
+    texturesWithheld = withhold;
+    textureList->setVisible(!withhold);
+    update();
+}
+
 void frameTray::paintEvent(QPaintEvent*) {
-    texture* t = currentTexture ? currentTexture() : nullptr;
+    QPainter painter(this);
+    // The current tool's picture, left of the tool selector.
+    if (!toolPicture.isNull()) {
+        const frameLayout l =
+            layoutFrame(width(), height(), 0, traySize(), opts.largeness != 0, true);
+        painter.drawPixmap(l.toolCombo.x - 20, 50, toolPicture);
+    }
+    // The current texture in the bottom-right corner.
+    texture* t = currentTexture && !texturesWithheld ? currentTexture() : nullptr;
     if (!t)
         return;
     const windowRect r = currentTexturePicture(width(), height(), t->width, t->height);
@@ -211,7 +216,6 @@ void frameTray::paintEvent(QPaintEvent*) {
         colours.push_back(
             qRgb(gamePalette()[i].red, gamePalette()[i].green, gamePalette()[i].blue));
     image.setColorTable(colours);
-    QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(QRect(r.x, r.y, r.width, r.height), image);
 }

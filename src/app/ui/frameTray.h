@@ -49,6 +49,9 @@ class frameTray : public QWidget {
     // attaches again when the map or its archive list changed.
     void showTextures(mapEntity* map);
     textureListView& textures() const { return *textureList; }
+    // While a compile conserves memory the tray shows no texture pictures (the list and the
+    // current texture), so that nothing fills the archives' caches again.
+    void withholdTextures(bool withhold);
 
     // The map whose current layer the layer selector changes (the frame's active map).
     std::function<mapEntity*()> activeMap;
@@ -86,6 +89,7 @@ class frameTray : public QWidget {
     QLineEdit* sidesEdit = nullptr;
     textureListView* textureList = nullptr;
     mapEntity* textureMap = nullptr;
+    bool texturesWithheld = false;
     QLabel* modifiedMarker = nullptr;
     QListWidget* templateList = nullptr;
     QPushButton* backToMap = nullptr;

@@ -120,17 +120,20 @@ mainFrame::mainFrame(editorSession& session) : session(session) {
     addDialogCommands(*this, handlers);
     addOrganiseCommands(*this, handlers);
     addGroupCommands(*this, handlers);
+    addTextureCommands(*this, handlers);
     menuSet->hideUnhandled([this](uint16_t id) { return handles(id); });
     tray->onCommand = [this](uint16_t id) {
         command(id, (QApplication::keyboardModifiers() & Qt::ShiftModifier) != 0);
     };
-    addTextureCommands(*this, handlers);
+    textureConservation = session.conservation().join([this] { conserveTextures(true); },
+                                                      [this] { conserveTextures(false); });
     qApp->installEventFilter(this);
     resize(1280, 860);
 }
 
 mainFrame::~mainFrame() {
     qApp->removeEventFilter(this);
+    textureConservation.reset();
     // The tools act through this frame: none is current once it goes.
     if (toolSet* tools = session.tools())
         tools->stop();
@@ -387,6 +390,13 @@ void mainFrame::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
 }
 
+void mainFrame::conserveTextures(bool conserve) {
+    for (textureBrowser* browser : browserList())
+        if (QWidget* window = browser->parentWidget())
+            window->setVisible(!conserve);
+    tray->withholdTextures(conserve);
+}
+
 bool mainFrame::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return QMainWindow::eventFilter(watched, event);
@@ -402,6 +412,12 @@ bool mainFrame::eventFilter(QObject* watched, QEvent* event) {
     const char character = text.size() == 1 && text[0].unicode() < 128 ? text[0].toLatin1() : 0;
     const uint16_t id = findAccelerator(virtualKeyFromEvent(*key), mods, character);
     if (id == 0 || !handles(id))
+        return false;
+    // Cut, Copy, Paste, Clear and Insert go to the active child: a window other than a 2D view
+    // (the entity tree's Delete) handles its key itself.
+    const bool forwarded = id == cmd::cut || id == cmd::copy || id == cmd::paste ||
+                           id == cmd::clear || id == cmd::insert;
+    if (forwarded && !qobject_cast<mapWindow*>(mdiArea->activeSubWindow()))
         return false;
     if (isPlainKey(mods) && (isTextField(widget) || isTextField(QApplication::focusWidget())))
         return false;

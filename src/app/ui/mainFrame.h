@@ -5,6 +5,7 @@
 // and otherwise hands the id to the active window. The menus live in frameMenus, the tray in
 // frameTray, the handlers in the command table's files.
 
+#include "app/memoryConservation.h"
 #include "app/ui/commandTable.h"
 #include "app/ui/dialogList.h"
 #include "document/mapEntity.h"
@@ -116,6 +117,8 @@ class mainFrame : public QMainWindow {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Hides the texture browsers and the tray's pictures, or shows them again.
+    void conserveTextures(bool conserve);
     // Follows a map's notifications (tray, titles) while it is open.
     void followDocument(mapEntity* document);
     std::map<mapEntity*, documentSubscription> documentEvents;
@@ -132,4 +135,7 @@ class mainFrame : public QMainWindow {
     frameTray* tray = nullptr;
     QMdiArea* mdiArea = nullptr;
     detachedEntityEditor detachedEditor;
+    // The texture browsers and the tray's pictures give their memory back while a compile
+    // conserves it.
+    memoryConservation::membership textureConservation;
 };

@@ -1,6 +1,6 @@
 #include "app/ui/mapErrorsDialog.h"
 
-#include "app/ui/dialogFonts.h"
+#include "app/ui/dialogParts.h"
 #include "document/mapEntity.h"
 #include "edit/mapCheck.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/keyBindings.h"
 #include "app/ui/classMenu.h"
-#include "app/ui/dialogFonts.h"
+#include "app/ui/dialogParts.h"
 #include "app/ui/keyEntryDialog.h"
 #include "document/entity.h"
 #include "document/entityClass.h"
