@@ -11,6 +11,7 @@
 #include "document/brushBuild.h"
 #include "document/edit.h"
 #include "platform/joystick.h"
+#include "platform/qt/qtKeyMap.h"
 #include "platform/userPrompts.h"
 #include "textures/ui/faceEditDialog.h"
 #include "textures/ui/textureSearch.h"
@@ -22,6 +23,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QCursor>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMenu>
@@ -96,6 +98,23 @@ cameraWindow::cameraWindow(mainFrame& frame, mapEntity* document)
                              promptIcon::stop);
     };
     view->onCommand = [&frame](uint16_t id) { frame.command(id); };
+    // Clear, Copy and Cut reach the current tool with this camera as its view.
+    view->onOtherKey = [&frame](const QKeyEvent& key) {
+        uint8_t mods = 0;
+        if (key.modifiers() & Qt::ShiftModifier)
+            mods |= keyMod::shift;
+        if (key.modifiers() & Qt::ControlModifier)
+            mods |= keyMod::control;
+        if (key.modifiers() & Qt::AltModifier)
+            mods |= keyMod::alt;
+        const QString text = key.text();
+        const char c = text.size() == 1 && text[0].unicode() < 128 ? text[0].toLatin1() : 0;
+        const uint16_t id = findAccelerator(virtualKeyFromEvent(key), mods, c);
+        if (id != cmd::clear && id != cmd::copy && id != cmd::cut)
+            return false;
+        frame.command(id);
+        return true;
+    };
     view->onGridStep = [this, &frame](int step) {
         if (::pos* first = frame.viewFor(this->document)) {
             if (step < 0)

@@ -5,6 +5,7 @@
 #include "app/frameCommands.h"
 #include "app/mapClassList.h"
 #include "app/optionsAccept.h"
+#include "app/ui/cameraWindow.h"
 #include "app/ui/commandTable.h"
 #include "app/ui/filesListDialog.h"
 #include "app/ui/findDialog.h"
@@ -14,6 +15,7 @@
 #include "app/ui/optionsSheet.h"
 #include "edit/findEntities.h"
 #include "platform/fileDialogs.h"
+#include "platform/joystick.h"
 
 #include <QtGui/QResizeEvent>
 #include <QtWidgets/QApplication>
@@ -35,11 +37,19 @@ void runOptions(mainFrame& frame) {
     with.files = &frame.files();
     with.classes = session.getResources().defaultClassList();
     with.editEntity = frame.detachedEntityEdit();
-    // The joysticks come with the 3D camera's joystick interface; none until then.
+    static const char* const kinds[] = {"Normal", "Extra axis", "SpaceOrb or simular"};
+    for (const joystickInfo& j : listJoysticks())
+        with.joysticks.push_back({static_cast<unsigned>(j.id), kinds[j.kind % 3]});
     optionsSheet sheet(session.getOptions(), with, &frame);
     if (sheet.exec() != QDialog::Accepted)
         return;
     optionsApplySteps steps;
+    steps.joystick = [&frame] { startJoystick(frame); };
+    // Every camera: its keys and flags, then levelCamera, setDither and setBackClip.
+    steps.cameraDisplay = [&frame](mapEntity& map) {
+        if (cameraWindow* w = cameraWindowOf(frame, &map))
+            w->applyOptions();
+    };
     // The 2D views take their pens and fonts from the options at every paint.
     steps.paletteRebuilt = [&frame] { frame.redrawAll(); };
     steps.layout = [&frame] {

@@ -168,6 +168,10 @@ void cameraView::keyPressEvent(QKeyEvent* event) {
     if (vk != 0)
         held.insert(vk);
     const bool moved = record->keyDown([this](uint8_t k) { return keyHeld(k); });
+    if (!moved && onOtherKey && onOtherKey(*event)) {
+        event->accept();
+        return;
+    }
     // Characters, unless their key just moved the camera (z strafes, it does not change the grid).
     const QString text = event->text();
     if (!moved && text.size() == 1) {

@@ -13,6 +13,7 @@
 #include <set>
 
 class cameraSurface;
+class QKeyEvent;
 
 class cameraView : public QWidget, public posWindow {
     Q_OBJECT
@@ -32,6 +33,8 @@ class cameraView : public QWidget, public posWindow {
     std::function<void(int step)> onGridStep;
     // The context could not be made.
     std::function<void()> onSetupFailed;
+    // A key the camera has no use for (the window hands Cut, Copy and Clear on); true when used.
+    std::function<bool(const QKeyEvent& key)> onOtherKey;
     // The mouse moved over the camera with no button held ("Track Mouse").
     std::function<void()> onHover;
 

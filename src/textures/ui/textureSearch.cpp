@@ -114,11 +114,12 @@ findTextureDialog::findTextureDialog(mapEntity& map, QWidget* parent) : QDialog(
     };
     // The current texture is chosen elsewhere (the texture browser, a double click in the
     // camera): the dialog shows whichever it is now.
-    connect(&watch, &QTimer::timeout, this, [this] {
-        if (currentTextureOf(this->map) != followed)
-            follow();
-    });
-    watch.start(250);
+    if (!map.getWads().empty())
+        if (auto* archive = dynamic_cast<wadFile*>(map.getWads().front()))
+            choices = archive->subscribe([this](wadChange c) {
+                if (c == wadChange::choice && currentTextureOf(this->map) != followed)
+                    follow();
+            });
     follow();
 }
 

@@ -3,6 +3,8 @@
 // texture (the first archive's) by a click on their pictures, and select or replace by texture
 // through edit/faceEdit.h. Find Texture follows the current texture as it changes.
 
+#include "textures/wadFile.h"
+
 #include <QtCore/QTimer>
 #include <QtWidgets/QDialog>
 
@@ -45,7 +47,7 @@ class findTextureDialog : public QDialog {
     mapEntity& map;
     texturePicture* shown;
     QCheckBox* onlyVisible;
-    QTimer watch;
+    notifier<wadChange>::subscription choices;
     texture* followed = nullptr;
 };
 
