@@ -422,7 +422,10 @@ bool mainFrame::eventFilter(QObject* watched, QEvent* event) {
                            id == cmd::clear || id == cmd::insert;
     if (forwarded && !qobject_cast<mapWindow*>(mdiArea->activeSubWindow()))
         return false;
-    if (isPlainKey(mods) && (isTextField(widget) || isTextField(QApplication::focusWidget())))
+    // A text field keeps its plain keys, and Ctrl+A (select all) although it is also Apply
+    // current texture.
+    if ((isPlainKey(mods) || id == cmd::applyCurrentTexture) &&
+        (isTextField(widget) || isTextField(QApplication::focusWidget())))
         return false;
     // A key bound to a camera action is the camera's while it has the focus (Ctrl and Alt keys
     // stay accelerators).
