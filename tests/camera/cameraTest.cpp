@@ -2,6 +2,7 @@
 #include "camera/pos3D.h"
 #include "document/entityClass.h"
 #include "support/editFixtures.h"
+#include "support/fakeJoystick.h"
 #include "support/fakePrompts.h"
 #include "support/undoOperations.h"
 
@@ -120,23 +121,6 @@ TEST(cameraJoystick, deadZoneSpeedAndAxisMapping) {
         EXPECT_EQ(joystickMove(reading, centre, r.axisCount, 300, r.swap), r.move) << r.what;
     }
 }
-
-namespace {
-
-class fakeJoystick : public joystickDevice {
-  public:
-    int axisCount() const override { return 2; }
-    bool read(joystickReading& out) override {
-        out = now;
-        return readable;
-    }
-    const joystickReading& centre() const override { return middle; }
-    joystickReading middle;
-    joystickReading now;
-    bool readable = true;
-};
-
-} // namespace
 
 TEST(cameraJoystick, aTickMovesOnlyOutsideTheDeadZone) {
     posed p;

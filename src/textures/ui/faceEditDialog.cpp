@@ -261,9 +261,11 @@ void faceEditDialog::paintPicture() {
 }
 
 void faceEditDialog::picturePopup() {
+    // 51954: the current texture; 51698 + i: the texture of edited face i. Each texture once.
     QMenu menu(this);
+    menu.setObjectName("faceTextures");
     std::vector<texture*> listed;
-    auto item = [&](texture* tex) {
+    auto item = [&](texture* tex, int id) {
         if (!tex || std::find(listed.begin(), listed.end(), tex) != listed.end())
             return;
         listed.push_back(tex);
@@ -273,17 +275,19 @@ void faceEditDialog::picturePopup() {
                            : QIcon(QPixmap::fromImage(image.scaled(64, 64, Qt::KeepAspectRatio,
                                                                    Qt::FastTransformation))),
             qt(tex->name));
-        a->setData(qt(tex->name));
+        a->setData(id);
+        a->setProperty("textureName", qt(tex->name));
     };
     const wadList& wads = map().getWads();
     if (!wads.empty())
         if (auto* archive = dynamic_cast<wadFile*>(wads.front()))
-            item(archive->currentTexture());
+            item(archive->currentTexture(), 51954);
     menu.addSeparator();
+    int i = 0;
     for (const auto& [owner, f] : editor.faces())
-        item(f->tex);
+        item(f->tex, 51698 + i++);
     if (QAction* chosen = menu.exec(picture->mapToGlobal(QPoint(0, 32))))
-        name->setText(chosen->data().toString());
+        name->setText(chosen->property("textureName").toString());
 }
 
 bool faceEditDialog::eventFilter(QObject* watched, QEvent* event) {
