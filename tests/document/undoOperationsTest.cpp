@@ -1,23 +1,12 @@
 // Every editing operation is one undo step: after the operation and an undo the map is what it
 // was, and redo gives the edited map again.
 
-#include "document/embed.h"
-#include "document/groups.h"
-#include "document/hidden.h"
-#include "document/layers.h"
-#include "document/leading.h"
-#include "edit/csg.h"
-#include "edit/hollow.h"
-#include "edit/primitives.h"
-#include "edit/selectionTransform.h"
-#include "support/editFixtures.h"
 #include "support/undoOperations.h"
+#include "support/editFixtures.h"
 #include "support/fakePrompts.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <functional>
 #include <map>
 #include <set>
 
