@@ -15,6 +15,7 @@
 #include "views/pos.h"
 #include "views/ui/mapView.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QStandardItemModel>
@@ -196,4 +197,27 @@ TEST_F(toolFrame, aDragWhoseReleaseNeverComesIsGivenUpWithNothingApplied) {
     EXPECT_EQ(map->getUndo().stepCount(), 0u);
     EXPECT_FALSE(map->isModified());
     EXPECT_EQ(map->selectionCount(), 0u); // as Escape during a drag leaves it
+}
+
+// Compile! exports the map: a drag under way is given up first, as for the other commands that
+// change or read the map under the tool.
+TEST_F(toolFrame, compileEndsTheCurrentToolsDragBeforeItStarts) {
+    mapEntity* map = openBrush();
+    top->surface()->zoomToMap();
+    const QPoint at = pixel(32, 32);
+    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, pixel(64, 64), Qt::NoButton, Qt::LeftButton);
+    ASSERT_TRUE(tools().current()->dragsIn(top->view()));
+    bool dragEndedFirst = false;
+    QTimer::singleShot(0, [&] {
+        dragEndedFirst = !tools().current()->dragsIn(top->view());
+        if (QWidget* options = QApplication::activeModalWidget())
+            options->close();
+    });
+    frame->command(cmd::compile);
+    EXPECT_TRUE(dragEndedFirst);
+    mouse(QEvent::MouseButtonRelease, pixel(96, 96), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(map->getUndo().stepCount(), 0u);
 }
