@@ -140,10 +140,7 @@ void createCube::mouseUp(pos& view, int x, int y, int) {
     endPoint(view, x, y, u, v);
     // The view's rectangle on its axes; along the depth axis from the depth centre two grid
     // steps on.
-    const float depth = static_cast<float>(view.depthCentre());
-    vec3 s{depth, depth, depth};
-    s[view.orienu] = static_cast<float>(startU);
-    s[view.orienv] = static_cast<float>(startV);
+    vec3 s = pointOnView(view, static_cast<float>(startU), static_cast<float>(startV));
     const float extent = static_cast<float>(2 * view.depthGrid());
     vec3 d{extent, extent, extent};
     d[view.orienu] = static_cast<float>(u - startU);

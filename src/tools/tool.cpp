@@ -58,11 +58,9 @@ bool tool::acceptsBindings() const {
 }
 
 void tool::insertEntityAtPixel(pos& view, int x, int y, const entity& proto) {
-    const float depth = static_cast<float>(view.depthCentre());
-    vec3 point{depth, depth, depth};
-    point[view.orienu] = static_cast<float>(view.mapU(x));
-    point[view.orienv] = static_cast<float>(view.mapV(y));
-    insertEntityAt(view, point, proto.copy());
+    insertEntityAt(
+        view, pointOnView(view, static_cast<float>(view.mapU(x)), static_cast<float>(view.mapV(y))),
+        proto.copy());
 }
 
 entity* tool::insertEntityAt(pos& view, const vec3& at, std::unique_ptr<entity> e) {
@@ -132,6 +130,14 @@ void redrawSelectionInViews(const pos& view) {
     for (pos* v : viewsOfMap(view))
         if (v->window)
             v->window->invalidateSelection();
+}
+
+vec3 pointOnView(const pos& view, float u, float v) {
+    const float depth = static_cast<float>(view.depthCentre());
+    vec3 point{depth, depth, depth};
+    point[view.orienu] = u;
+    point[view.orienv] = v;
+    return point;
 }
 
 entity* addToRoot(pos& view, edit& change, std::unique_ptr<entity> e) {
