@@ -8,8 +8,8 @@ right-click menu writes the favourite to registry.reg at once, and after a resta
 tab shows it.
 
 A cuboid dragged out in the top view after choosing a texture carries it on every face of the
-saved map. Editing a copy of the archive: Insert a PCX, rename it, remove it (No first: nothing changes);
-`cindral-tool wad list` shows each step on disk. Multiwads: a second archive added and saved makes
+saved map. Editing a copy of the archive: Insert a PCX, rename it, remove it (No first: nothing
+changes); `cindral-tool wad list` shows each step on disk. Multiwads: a second archive added and saved makes
 the map's "wad" key name both; an empty list is refused and the dialog stays."""
 
 import os
