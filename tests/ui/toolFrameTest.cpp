@@ -221,3 +221,28 @@ TEST_F(toolFrame, compileEndsTheCurrentToolsDragBeforeItStarts) {
     mouse(QEvent::MouseButtonRelease, pixel(96, 96), Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(map->getUndo().stepCount(), 0u);
 }
+
+// Matrix and Multi Dupe share one way in: a refusal without a selection, else their dialog.
+TEST_F(toolFrame, matrixAndMultiDupeRefuseAnEmptySelectionAndOpenTheirDialogOtherwise) {
+    mapEntity* map = openBrush();
+    for (const auto& [id, title] :
+         {std::pair{cmd::matrix, "Operate"}, std::pair{cmd::multiDupe, "Duplicate"}}) {
+        map->getSelection().clear();
+        prompts.messages.clear();
+        frame->command(id);
+        ASSERT_EQ(prompts.messages.size(), 1u) << title;
+        EXPECT_EQ(prompts.messages[0].caption, "Cannot continued");
+        EXPECT_EQ(prompts.messages[0].text, "Select one or more brushes first");
+        map->selectOnly(map->getEntityList().first());
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                shown = dialog->windowTitle();
+                dialog->close();
+            }
+        });
+        frame->command(id);
+        EXPECT_EQ(shown, title);
+        EXPECT_EQ(prompts.messages.size(), 1u) << title;
+    }
+}

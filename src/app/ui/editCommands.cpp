@@ -63,20 +63,9 @@ void addEditCommands(mainFrame& frame, commandTable& table) {
               }));
     table.add(
         cmd::multiDupe, withMap(frame, [&frame](mapEntity& map, bool) {
-            toolSet* tools = frame.getSession().tools();
-            if (!tools || !tools->current() || !tools->current()->allowsMatrix())
-                return;
-            vec3 mins;
-            vec3 maxs;
-            if (!selectionBounds(map, mins, maxs)) {
-                prompts().messageBox("Cannot continued", "Select one or more brushes first",
-                                     promptButtons::ok, promptIcon::stop);
-                return;
-            }
-            matrixDialog dialog(
-                matrixDialog::purpose::duplicate, mins, maxs,
+            runMatrixDialog(
+                matrixDialog::purpose::duplicate, map, idleToolFor(frame, map).current,
                 [&map](const matrix& m, bool follow) { return multiDupeCommand(map, m, follow); },
                 &frame);
-            dialog.exec();
         }));
 }

@@ -40,20 +40,9 @@ commandTable::handler onFirstView(mainFrame& frame, void (tool::*operation)(pos&
 
 void addOperateCommands(mainFrame& frame, commandTable& table) {
     table.add(cmd::matrix, withMap(frame, [&frame](mapEntity& map, bool) {
-                  const tool* t = currentTool(frame);
-                  if (!t || !t->allowsMatrix())
-                      return;
-                  vec3 mins;
-                  vec3 maxs;
-                  if (!selectionBounds(map, mins, maxs)) {
-                      prompts().messageBox("Cannot continued", "Select one or more brushes first",
-                                           promptButtons::ok, promptIcon::stop);
-                      return;
-                  }
-                  matrixDialog dialog(
-                      matrixDialog::purpose::operate, mins, maxs,
+                  runMatrixDialog(
+                      matrixDialog::purpose::operate, map, idleToolFor(frame, map).current,
                       [&map](const matrix& m, bool) { return operateOnSelection(map, m); }, &frame);
-                  dialog.exec();
               }));
     table.add(cmd::scaleFlip, withMap(frame, [&frame](mapEntity& map, bool) {
                   const tool* t = currentTool(frame);
