@@ -165,7 +165,7 @@ TEST_F(organiseFixture, aTemplateInstanceComesFromItsDialog) {
         auto* dialog = qobject_cast<templateInstanceDialog*>(QApplication::activeModalWidget());
         ASSERT_TRUE(dialog);
         dialog->findChild<QLineEdit*>("104")->setText("0");
-        dialog->tryAccept(); // refused: the dialog stays
+        dialog->accept(); // refused: the dialog stays
         dialog->findChild<QLineEdit*>("104")->setText("2");
         dialog->findChild<QLineEdit*>("107")->setText("90");
         dialog->findChild<QPushButton*>("1")->click();

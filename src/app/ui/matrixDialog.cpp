@@ -1,12 +1,12 @@
 #include "app/ui/matrixDialog.h"
 
 #include "app/ui/dialogControls.h"
+#include "app/ui/dialogParts.h"
 #include "edit/selectionTransform.h"
 #include "platform/userPrompts.h"
 #include "tools/tool.h"
 
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -52,7 +52,7 @@ matrixDialog::matrixDialog(purpose use, const vec3& mins, const vec3& maxs, oper
         followBox->setObjectName("116");
         layout->addWidget(followBox);
     }
-    layout->addWidget(okCancelButtons(this));
+    layout->addLayout(okCancelButtons(this).row);
 }
 
 matrix matrixDialog::dialogMatrix() const {
