@@ -161,10 +161,9 @@ bool currentLayerAccepts(mapEntity& map) {
 
 newTexture textureForNewBrushes(mapEntity& map) {
     const wadList& wads = map.getWads();
-    if (!wads.empty())
-        if (const auto* archive = dynamic_cast<const wadFile*>(wads.front()))
-            if (texture* current = archive->currentTexture())
-                return {current, false};
+    if (const wadFile* archive = mainArchive(wads))
+        if (texture* current = archive->currentTexture())
+            return {current, false};
     return {resolveTexture(wads, "BADTEXT"), true};
 }
 
