@@ -70,6 +70,17 @@ struct toolFrame : ::testing::Test {
     QPoint pixel(float u, float v) const {
         return {top->view().screenU(u), top->view().screenV(v)};
     }
+    // The brush clicked, then dragged by its middle with the button still held.
+    void startMoveDrag(mapEntity& map) {
+        top->surface()->zoomToMap();
+        const QPoint at = pixel(32, 32);
+        mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        ASSERT_EQ(map.selectionCount(), 1u);
+        mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseMove, pixel(64, 64), Qt::NoButton, Qt::LeftButton);
+        ASSERT_TRUE(tools().current()->dragsIn(top->view()));
+    }
 
     fakePrompts prompts;
     memorySettingsStore store;
@@ -181,14 +192,7 @@ TEST_F(toolFrame, aClassCommandGivesTheSelectionThatClass) {
 
 TEST_F(toolFrame, aDragWhoseReleaseNeverComesIsGivenUpWithNothingApplied) {
     mapEntity* map = openBrush();
-    top->surface()->zoomToMap();
-    const QPoint at = pixel(32, 32);
-    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-    mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-    ASSERT_EQ(map->selectionCount(), 1u);
-    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-    mouse(QEvent::MouseMove, pixel(64, 64), Qt::NoButton, Qt::LeftButton);
-    ASSERT_TRUE(tools().current()->dragsIn(top->view()));
+    ASSERT_NO_FATAL_FAILURE(startMoveDrag(*map));
     // Another window takes the mouse: the release goes there.
     QEvent lost(QEvent::WindowDeactivate);
     QApplication::sendEvent(top->surface(), &lost);
@@ -203,13 +207,7 @@ TEST_F(toolFrame, aDragWhoseReleaseNeverComesIsGivenUpWithNothingApplied) {
 // change or read the map under the tool.
 TEST_F(toolFrame, compileEndsTheCurrentToolsDragBeforeItStarts) {
     mapEntity* map = openBrush();
-    top->surface()->zoomToMap();
-    const QPoint at = pixel(32, 32);
-    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-    mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-    mouse(QEvent::MouseMove, pixel(64, 64), Qt::NoButton, Qt::LeftButton);
-    ASSERT_TRUE(tools().current()->dragsIn(top->view()));
+    ASSERT_NO_FATAL_FAILURE(startMoveDrag(*map));
     bool dragEndedFirst = false;
     QTimer::singleShot(0, [&] {
         dragEndedFirst = !tools().current()->dragsIn(top->view());
