@@ -247,10 +247,8 @@ bool pos3D::leftButtonDown(int x, int y, int screenX, int screenY, clickKeys key
 void pos3D::pickCurrentTexture(int x, int y) {
     const facePick picked = pickFace(x, y);
     const face* f = picked.get();
-    if (!f || !f->tex || !map || map->getWads().empty())
-        return;
-    auto* archive = dynamic_cast<wadFile*>(map->getWads().front());
-    if (!archive)
+    wadFile* archive = map ? mainArchive(map->getWads()) : nullptr;
+    if (!f || !f->tex || !archive)
         return;
     archive->setCurrentTexture(f->tex);
     archive->addRecent(f->tex);

@@ -23,9 +23,6 @@ void toolCameraHost::touchUpEnded(pos3D&) {
 }
 
 texture* toolCameraHost::currentTexture(mapEntity& map) {
-    const wadList& wads = map.getWads();
-    if (wads.empty())
-        return nullptr;
-    const auto* archive = dynamic_cast<const wadFile*>(wads.front());
+    const wadFile* archive = mainArchive(map.getWads());
     return archive ? archive->currentTexture() : nullptr;
 }

@@ -396,9 +396,9 @@ void addCameraCommands(mainFrame& frame, commandTable& table) {
     });
     // Apply Current Texture: the selection's faces take the current texture, as one step.
     table.add(cmd::applyCurrentTexture, withMap(frame, [](mapEntity& map, bool) {
-                  if (map.selectionCount() == 0 || map.getWads().empty())
+                  if (map.selectionCount() == 0)
                       return;
-                  const auto* archive = dynamic_cast<const wadFile*>(map.getWads().front());
+                  const wadFile* archive = mainArchive(map.getWads());
                   texture* current = archive ? archive->currentTexture() : nullptr;
                   if (!current)
                       return;

@@ -7,6 +7,7 @@
 #include "app/optionsAccept.h"
 #include "app/ui/cameraWindow.h"
 #include "app/ui/commandTable.h"
+#include "app/ui/entityPropertiesDialog.h"
 #include "app/ui/filesListDialog.h"
 #include "app/ui/findDialog.h"
 #include "app/ui/keyListWindow.h"
@@ -36,7 +37,8 @@ void runOptions(mainFrame& frame) {
     optionsSheet::services with;
     with.files = &frame.files();
     with.classes = session.getResources().defaultClassList();
-    with.editEntity = frame.detachedEntityEdit();
+    // A binding's prototype belongs to no map: the properties dialog edits it modally.
+    with.editEntity = [](entity& e, QWidget* parent) { editDetachedEntity(e, parent); };
     static const char* const kinds[] = {"Normal", "Extra axis", "SpaceOrb or simular"};
     for (const joystickInfo& j : listJoysticks())
         with.joysticks.push_back({static_cast<unsigned>(j.id), kinds[j.kind % 3]});

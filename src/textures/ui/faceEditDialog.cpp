@@ -278,10 +278,8 @@ void faceEditDialog::picturePopup() {
         a->setData(id);
         a->setProperty("textureName", qt(tex->name));
     };
-    const wadList& wads = map().getWads();
-    if (!wads.empty())
-        if (auto* archive = dynamic_cast<wadFile*>(wads.front()))
-            item(archive->currentTexture(), 51954);
+    if (const wadFile* archive = mainArchive(map().getWads()))
+        item(archive->currentTexture(), 51954);
     menu.addSeparator();
     int i = 0;
     for (const auto& [owner, f] : editor.faces())

@@ -43,10 +43,7 @@ QPushButton* idButton(const QString& text, int id, QWidget* parent) {
 } // namespace
 
 texture* currentTextureOf(const mapEntity& map) {
-    const wadList& wads = map.getWads();
-    if (wads.empty())
-        return nullptr;
-    const auto* archive = dynamic_cast<const wadFile*>(wads.front());
+    const wadFile* archive = mainArchive(map.getWads());
     return archive ? archive->currentTexture() : nullptr;
 }
 
@@ -114,12 +111,11 @@ findTextureDialog::findTextureDialog(mapEntity& map, QWidget* parent) : QDialog(
     };
     // The current texture is chosen elsewhere (the texture browser, a double click in the
     // camera): the dialog shows whichever it is now.
-    if (!map.getWads().empty())
-        if (auto* archive = dynamic_cast<wadFile*>(map.getWads().front()))
-            choices = archive->subscribe([this](wadChange c) {
-                if (c == wadChange::choice && currentTextureOf(this->map) != followed)
-                    follow();
-            });
+    if (wadFile* archive = mainArchive(map.getWads()))
+        choices = archive->subscribe([this](wadChange c) {
+            if (c == wadChange::choice && currentTextureOf(this->map) != followed)
+                follow();
+        });
     follow();
 }
 
