@@ -126,9 +126,10 @@ BENCHMARK(BM_InfoProcess)
     ->Iterations(1)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
-    ->ComputeStatistics("min", [](const std::vector<double>& v) {
-        return *std::min_element(v.begin(), v.end());
-    })
+    ->ComputeStatistics("min",
+                        [](const std::vector<double>& v) {
+                            return *std::min_element(v.begin(), v.end());
+                        })
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -169,9 +170,11 @@ void BM_OpenBreakdown(benchmark::State& state) {
         start = benchClock::now();
         auto document = std::make_unique<mapEntity>(resources.defaultClassList());
         document->setKey("classname", "worldspawn");
+        deferredBrushBuild building;
         do {
             document->readStep(file, resources.defaultWadFile(), 0, resources);
         } while (document->entitiesRead != 0);
+        building.finish();
         document->entitiesRead = 0;
         parseBuild = secondsSince(start);
 

@@ -1,5 +1,7 @@
 #include "app/resources.h"
 
+#include "document/brushBuild.h"
+
 #include "document/entityClass.h"
 #include "document/mapEntity.h"
 #include "platform/fileBuffer.h"
@@ -166,6 +168,8 @@ std::unique_ptr<mapEntity> openMapFile(const std::string& path, uint32_t readFla
     }
     if (report)
         report->begin(path, progressKind::entities);
+    // The brushes are built once the text is read, on both cores.
+    deferredBrushBuild building;
     do {
         const uint32_t found =
             document->readStep(file, resources.defaultWadFile(), readFlags, resources);
@@ -177,6 +181,7 @@ std::unique_ptr<mapEntity> openMapFile(const std::string& path, uint32_t readFla
         if (report)
             report->advance(file.tell() / 256, file.size() / 256, entitiesReadSoFar(*document));
     } while (document->entitiesRead != 0);
+    building.finish();
     if (report)
         report->end();
     document->entitiesRead = 0;

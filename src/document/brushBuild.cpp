@@ -3,8 +3,11 @@
 #include "document/entity.h"
 #include "platform/userPrompts.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -66,10 +69,9 @@ void windFace(face& f, brush* owner) {
         f.w.reset();
         return;
     }
-    if (!f.w)
-        f.w = std::make_unique<winding>();
-    f.w->points.assign(current->data(), current->data() + n);
-    for (windingPoint& wp : f.w->points)
+    winding& w = f.w.emplace();
+    w.points.assign(current->data(), current->data() + n);
+    for (windingPoint& wp : w.points)
         for (float& c : wp.p)
             c = snapToInteger(c);
     if (!owner)
@@ -77,7 +79,7 @@ void windFace(face& f, brush* owner) {
     // The box grows point by point as extendBox would, kept in registers for the face.
     vec3 lo = owner->mins;
     vec3 hi = owner->maxs;
-    for (const windingPoint& wp : f.w->points) {
+    for (const windingPoint& wp : w.points) {
         for (int k = 0; k < 3; ++k) {
             if (wp.p[k] < lo[k])
                 lo[k] = wp.p[k];
@@ -126,8 +128,7 @@ bool replaceByTriangles(brush& b, face& f, const std::vector<triangle>& triangle
             piece->axes = std::make_unique<textureAxes>(*old->axes);
         piece->owner = &b;
         piece->setPoints(toDouble(tri[0]), toDouble(tri[1]), toDouble(tri[2]));
-        piece->w = std::make_unique<winding>();
-        piece->w->points = {{tri[0]}, {tri[1]}, {tri[2]}};
+        piece->w.emplace().points = {{tri[0]}, {tri[1]}, {tri[2]}};
         b.appendFace(std::move(piece));
     }
     old.reset();
@@ -137,11 +138,10 @@ bool replaceByTriangles(brush& b, face& f, const std::vector<triangle>& triangle
 
 } // namespace
 
-void makeFaceWinding(face& f) {
-    windFace(f, f.owner);
-}
+namespace {
 
-void buildBrush(brush& b) {
+// Winds every face of `b` (the first half of buildBrush).
+void windAllFaces(brush& b) {
     const auto& faces = b.getFaces();
     for (std::size_t c = 0; c < faces.size(); ++c) {
         if (!CINDRAL_ASSERT(faces[c]))
@@ -151,6 +151,10 @@ void buildBrush(brush& b) {
         if (f.w)
             refreshTextureCoordinates(f);
     }
+}
+
+// Deletes the faces left without a winding (the second half).
+void dropFacesWithoutWinding(brush& b) {
     for (int i = 0; i < b.getNumFaces();) {
         const face* f = b.faceAt(i);
         if (!f || !f->w)
@@ -158,6 +162,132 @@ void buildBrush(brush& b) {
         else
             ++i;
     }
+}
+
+// A worker's prompts: a message is only noted, and its brush built again on the reading thread,
+// where the message is shown for real and answered. Building never depends on the answer (an
+// error box that ends the program ends it; otherwise building goes on alike).
+class notingPrompts : public userPrompts {
+  public:
+    bool raised = false;
+    promptAnswer messageBox(std::string_view, std::string_view, promptButtons buttons,
+                            promptIcon) override {
+        raised = true;
+        return buttons == promptButtons::ok ? promptAnswer::ok : promptAnswer::no;
+    }
+    void terminate(std::string_view, int) override { raised = true; }
+};
+
+thread_local deferredBrushBuild* activeBuild = nullptr;
+
+// Below this many pending brushes a second thread costs more than it saves.
+constexpr std::size_t PARALLEL_MINIMUM = 256;
+// Brushes a thread takes at a time.
+constexpr std::size_t CHUNK = 64;
+
+} // namespace
+
+// Builds what is pending before any message of the reading thread is shown, then shows it with
+// the prompts that were in effect.
+class deferredBrushBuild::messageHook : public userPrompts {
+  public:
+    explicit messageHook(deferredBrushBuild& owner) : owner(owner) {}
+    promptAnswer messageBox(std::string_view caption, std::string_view text, promptButtons buttons,
+                            promptIcon icon) override {
+        owner.finish();
+        const suspended off(*this);
+        return prompts().messageBox(caption, text, buttons, icon);
+    }
+    void terminate(std::string_view text, int exitCode) override {
+        owner.finish();
+        const suspended off(*this);
+        prompts().terminate(text, exitCode);
+    }
+    void beep() override {
+        owner.finish();
+        const suspended off(*this);
+        prompts().beep();
+    }
+    std::unique_ptr<scopedThreadPrompts> installed;
+
+  private:
+    // The hook out of the way while a message goes to the prompts beneath it.
+    struct suspended {
+        explicit suspended(messageHook& h) : hook(h) { hook.installed.reset(); }
+        ~suspended() { hook.installed = std::make_unique<scopedThreadPrompts>(hook); }
+        suspended(const suspended&) = delete;
+        suspended& operator=(const suspended&) = delete;
+        messageHook& hook;
+    };
+    deferredBrushBuild& owner;
+};
+
+deferredBrushBuild::deferredBrushBuild(unsigned threads)
+    : threads(threads == 0 ? 1 : threads), previousActive(activeBuild),
+      hook(std::make_unique<messageHook>(*this)) {
+    activeBuild = this;
+    hook->installed = std::make_unique<scopedThreadPrompts>(*hook);
+}
+
+deferredBrushBuild::~deferredBrushBuild() {
+    hook->installed.reset();
+    activeBuild = previousActive;
+}
+
+deferredBrushBuild* deferredBrushBuild::active() {
+    return activeBuild;
+}
+
+void deferredBrushBuild::finish() {
+    if (pending.empty())
+        return;
+    std::vector<brush*> batch;
+    batch.swap(pending); // a message shown below must not build these again
+    if (threads == 1 || batch.size() < PARALLEL_MINIMUM) {
+        for (brush* b : batch)
+            buildBrush(*b);
+        return;
+    }
+    // Each brush is built by one thread on its own; one that raised a message is marked and left
+    // with its faces, to be built again here in order.
+    std::vector<uint8_t> raised(batch.size(), 0);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        notingPrompts noting;
+        const scopedThreadPrompts mine(noting);
+        for (;;) {
+            const std::size_t first = next.fetch_add(CHUNK, std::memory_order_relaxed);
+            if (first >= batch.size())
+                break;
+            const std::size_t last = std::min(first + CHUNK, batch.size());
+            for (std::size_t i = first; i < last; ++i) {
+                noting.raised = false;
+                windAllFaces(*batch[i]);
+                if (noting.raised)
+                    raised[i] = 1;
+                else
+                    dropFacesWithoutWinding(*batch[i]);
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (unsigned t = 1; t < threads; ++t)
+            helpers.emplace_back(work);
+        work();
+    }
+    for (std::size_t i = 0; i < batch.size(); ++i)
+        if (raised[i])
+            buildBrush(*batch[i]); // the same windings again, the messages shown for real
+}
+
+void makeFaceWinding(face& f) {
+    windFace(f, f.owner);
+}
+
+void buildBrush(brush& b) {
+    windAllFaces(b);
+    dropFacesWithoutWinding(b);
 }
 
 void rebuildFaces(brush& b) {

@@ -3,8 +3,13 @@
 // bounding box and drops the faces that do not survive. Face replacement turns a face whose points
 // no longer lie in one plane into triangles that keep every point where it is.
 
+#include <cstddef>
+#include <memory>
+#include <vector>
+
 class brush;
 struct face;
+class userPrompts;
 
 // The winding of `f` from its plane and the other faces of its owning brush (every other plane
 // cuts away what lies in front of it). Coordinates within SNAP_TOLERANCE of an integer become that
@@ -31,3 +36,32 @@ bool fanFace(brush& b, face& f);
 // stripFace: triangles zig-zagging between the front and the back of the point list; refused for
 // a triangle.
 bool stripFace(brush& b, face& f);
+
+// Brush building for a map being read, on both cores. While one of these lives, the face reader
+// of the thread that made it hands each brush it has read here instead of building it; the
+// brushes are built in parallel when a message is about to be shown (so that every message of
+// building comes before it, as when each brush was built as it was read) and by finish(). The
+// result is that of building each brush in reading order: the same windings, boxes and faces,
+// and the same messages in the same order.
+class deferredBrushBuild {
+  public:
+    // `threads`: how many threads build, the calling one included; 1 builds on this thread alone.
+    explicit deferredBrushBuild(unsigned threads = 2);
+    ~deferredBrushBuild(); // brushes still pending are left unbuilt (the load was given up)
+    deferredBrushBuild(const deferredBrushBuild&) = delete;
+    deferredBrushBuild& operator=(const deferredBrushBuild&) = delete;
+
+    // Builds every brush handed over so far.
+    void finish();
+
+    // The one the calling thread's face reader hands its brushes to, if any.
+    static deferredBrushBuild* active();
+    void add(brush& b) { pending.push_back(&b); }
+
+  private:
+    class messageHook;
+    unsigned threads;
+    std::vector<brush*> pending;
+    deferredBrushBuild* previousActive;
+    std::unique_ptr<messageHook> hook;
+};

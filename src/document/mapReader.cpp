@@ -22,8 +22,8 @@ constexpr std::size_t TEXTURE_NAME_MAX = 1023;
 constexpr long long COORDINATE_LIMIT = 16777216;
 constexpr std::size_t ENTITIES_PER_STEP = 50;
 
-const char* const readRestSentence =
-    ".\nThis file may not be a map file.\n\nCindral will attempt to read the rest, but some data may be lost!";
+const char* const readRestSentence = ".\nThis file may not be a map file.\n\nCindral will attempt "
+                                     "to read the rest, but some data may be lost!";
 
 void reportInvalidChar(fileBuffer& file, uint32_t& flags, char c, const char* where) {
     if (flags & readFlags::invalidCharShown)
@@ -43,7 +43,9 @@ void reportBadNumber(fileBuffer& file, uint32_t& flags, std::string_view word) {
     flags |= readFlags::badNumberShown;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // A point coordinate, kept exactly as written: maps made by today's editors hold decimals on
 // rotated and vertex-edited brushes, and cutting them changes the brush. Nine of these are read
@@ -363,12 +365,15 @@ uint32_t readFaces(brush& b, fileBuffer& file, const wadList& wads, uint32_t fla
                 continue;
             }
             f->pointsAsRead = true;
-            f->name = file.readWord(TEXTURE_NAME_MAX);
-            // The faces of a brush mostly share one texture: looked up once.
-            if (!previous || previous->name != f->name)
+            const std::string_view name = file.readWord(TEXTURE_NAME_MAX);
+            // The faces of a brush mostly share one texture: interned and looked up once.
+            if (!previous || previous->name != name) {
+                f->name = name;
                 f->tex = resolveTexture(wads, f->name);
-            else
+            } else {
+                f->name = previous->name;
                 f->tex = previous->tex;
+            }
             previous = f;
             flags = readTextureFields(file, flags, *f);
             if (flags & readFlags::unreadableFormat)
@@ -380,7 +385,10 @@ uint32_t readFaces(brush& b, fileBuffer& file, const wadList& wads, uint32_t fla
             file.getChar();
         }
     }
-    buildBrush(b);
+    if (deferredBrushBuild* later = deferredBrushBuild::active())
+        later->add(b);
+    else
+        buildBrush(b);
     return flags;
 }
 
