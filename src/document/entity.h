@@ -97,6 +97,12 @@ struct face {
     bool keepsPointsAsRead() const;
     // A copy owned by `newOwner`: points, plane, texture fields and winding; no render caches.
     std::unique_ptr<face> copyFor(brush* newOwner) const;
+
+    // Faces come from a pool of large blocks (faceStore.cpp): a big map holds hundreds of
+    // thousands, and a general-purpose heap spends more on their headers, and on merging freed
+    // neighbours when a map is closed, than on the faces themselves.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 };
 
 class brush {

@@ -324,6 +324,11 @@ uint32_t readTextureFields(fileBuffer& file, uint32_t flags, face& f) {
 } // namespace
 
 uint32_t readFaces(brush& b, fileBuffer& file, const wadList& wads, uint32_t flags) {
+    deferredBrushBuild* later = deferredBrushBuild::active();
+    // More faces for a brush read before (its lines interrupted by a key): building it now, as
+    // reading it did, keeps its box and its count of faces what they were when it was read.
+    if (later && b.getNumFaces() != 0)
+        later->finish();
     const face* previous = nullptr;
     for (;;) {
         file.skipWhitespace();
@@ -385,7 +390,7 @@ uint32_t readFaces(brush& b, fileBuffer& file, const wadList& wads, uint32_t fla
             file.getChar();
         }
     }
-    if (deferredBrushBuild* later = deferredBrushBuild::active())
+    if (later)
         later->add(b);
     else
         buildBrush(b);

@@ -136,6 +136,9 @@ TEST(deferredBrushBuild, messagesBetweenBrushesKeepTheirOrder) {
                          " ) ( 1 0 " + std::to_string(40 + k) + " ) wall 0 0 0 1 1\n";
             brush.insert(brush.size() - 2, extra);
         }
+        if (i == 1000) // faces, a key, then more faces of the same brush
+            brush.insert(brush.size() - 2,
+                         "\"wad\" \"x.wad\"\n( 0 0 20 ) ( 0 1 20 ) ( 1 0 20 ) wall 0 0 0 1 1\n");
         if (i == 1200)
             brush.insert(brush.size() - 2, "( 0 0 x ) ( 0 1 0 ) ( 1 0 0 ) wall 0 0 0 1 1\n");
         text += brush;
