@@ -4,9 +4,11 @@
 #include "platform/userPrompts.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -180,12 +182,81 @@ class notingPrompts : public userPrompts {
 
 thread_local deferredBrushBuild* activeBuild = nullptr;
 
-// Below this many pending brushes a second thread costs more than it saves.
-constexpr std::size_t PARALLEL_MINIMUM = 256;
-// Brushes a thread takes at a time.
-constexpr std::size_t CHUNK = 64;
+// Brushes handed to a thread at a time.
+constexpr std::size_t CHUNK = 256;
+
+struct chunk {
+    std::size_t sequence = 0; // the order of the chunks as read
+    std::vector<brush*> brushes;
+};
+
+// Builds the brushes of `c`; one that raised a message is left with its faces and listed in
+// `raised` by (chunk, position), to be built again in reading order on the reading thread.
+void buildChunk(const chunk& c, notingPrompts& noting,
+                std::vector<std::pair<std::size_t, std::size_t>>& raised) {
+    for (std::size_t i = 0; i < c.brushes.size(); ++i) {
+        noting.raised = false;
+        windAllFaces(*c.brushes[i]);
+        if (noting.raised)
+            raised.emplace_back(c.sequence, i);
+        else
+            dropFacesWithoutWinding(*c.brushes[i]);
+    }
+}
 
 } // namespace
+
+// The chunks read and not yet built, and the helper threads that build them while the reading
+// thread reads on. A brush handed over is no longer touched by the reader until finish().
+struct deferredBrushBuild::workers {
+    std::mutex lock;
+    std::condition_variable work;    // a chunk came, or the helpers must stop
+    std::condition_variable settled; // no chunk waits and none is being built
+    std::deque<chunk> waiting;
+    std::vector<chunk> built; // kept until finish(): a raised brush is found through it
+    std::vector<std::pair<std::size_t, std::size_t>> raised;
+    std::size_t building = 0;
+    bool stop = false;
+    std::vector<std::jthread> helpers;
+
+    // Takes and builds chunks until none waits; false once the helpers must stop.
+    void buildWaiting(std::unique_lock<std::mutex>& held, notingPrompts& noting) {
+        while (!waiting.empty() && !stop) {
+            chunk c = std::move(waiting.front());
+            waiting.pop_front();
+            ++building;
+            held.unlock();
+            std::vector<std::pair<std::size_t, std::size_t>> mine;
+            buildChunk(c, noting, mine);
+            held.lock();
+            raised.insert(raised.end(), mine.begin(), mine.end());
+            built.push_back(std::move(c));
+            if (--building == 0 && waiting.empty())
+                settled.notify_all();
+        }
+    }
+
+    void helper() {
+        notingPrompts noting;
+        const scopedThreadPrompts mine(noting);
+        std::unique_lock held(lock);
+        for (;;) {
+            work.wait(held, [&] { return stop || !waiting.empty(); });
+            if (stop)
+                return;
+            buildWaiting(held, noting);
+        }
+    }
+
+    ~workers() {
+        {
+            const std::scoped_lock held(lock);
+            stop = true;
+        }
+        work.notify_all();
+        helpers.clear(); // joins
+    }
+};
 
 // Builds what is pending before any message of the reading thread is shown, then shows it with
 // the prompts that were in effect.
@@ -224,12 +295,13 @@ class deferredBrushBuild::messageHook : public userPrompts {
 
 deferredBrushBuild::deferredBrushBuild(unsigned threads)
     : threads(threads == 0 ? 1 : threads), previousActive(activeBuild),
-      hook(std::make_unique<messageHook>(*this)) {
+      pool(std::make_unique<workers>()), hook(std::make_unique<messageHook>(*this)) {
     activeBuild = this;
     hook->installed = std::make_unique<scopedThreadPrompts>(*hook);
 }
 
 deferredBrushBuild::~deferredBrushBuild() {
+    pool.reset(); // the helpers stop; brushes not yet built stay so
     hook->installed.reset();
     activeBuild = previousActive;
 }
@@ -238,47 +310,55 @@ deferredBrushBuild* deferredBrushBuild::active() {
     return activeBuild;
 }
 
-void deferredBrushBuild::finish() {
+void deferredBrushBuild::add(brush& b) {
+    pending.push_back(&b);
+    if (pending.size() >= CHUNK)
+        handOver();
+}
+
+void deferredBrushBuild::handOver() {
     if (pending.empty())
         return;
-    std::vector<brush*> batch;
-    batch.swap(pending); // a message shown below must not build these again
-    if (threads == 1 || batch.size() < PARALLEL_MINIMUM) {
-        for (brush* b : batch)
-            buildBrush(*b);
-        return;
+    {
+        const std::scoped_lock held(pool->lock);
+        pool->waiting.push_back({chunks++, std::move(pending)});
+        // The helpers start with the first chunk: a small map is built on this thread alone.
+        while (pool->helpers.size() + 1 < threads)
+            pool->helpers.emplace_back([w = pool.get()] { w->helper(); });
     }
-    // Each brush is built by one thread on its own; one that raised a message is marked and left
-    // with its faces, to be built again here in order.
-    std::vector<uint8_t> raised(batch.size(), 0);
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
+    pending = {};
+    pending.reserve(CHUNK);
+    pool->work.notify_one();
+}
+
+void deferredBrushBuild::finish() {
+    handOver();
+    std::vector<chunk> built;
+    std::vector<std::pair<std::size_t, std::size_t>> raised;
+    {
+        // This thread builds what waits, beside the helpers, then waits for theirs.
         notingPrompts noting;
         const scopedThreadPrompts mine(noting);
-        for (;;) {
-            const std::size_t first = next.fetch_add(CHUNK, std::memory_order_relaxed);
-            if (first >= batch.size())
-                break;
-            const std::size_t last = std::min(first + CHUNK, batch.size());
-            for (std::size_t i = first; i < last; ++i) {
-                noting.raised = false;
-                windAllFaces(*batch[i]);
-                if (noting.raised)
-                    raised[i] = 1;
-                else
-                    dropFacesWithoutWinding(*batch[i]);
-            }
-        }
-    };
-    {
-        std::vector<std::jthread> helpers;
-        for (unsigned t = 1; t < threads; ++t)
-            helpers.emplace_back(work);
-        work();
+        std::unique_lock held(pool->lock);
+        pool->buildWaiting(held, noting);
+        pool->settled.wait(held, [&] { return pool->building == 0 && pool->waiting.empty(); });
+        built.swap(pool->built);
+        raised.swap(pool->raised);
     }
-    for (std::size_t i = 0; i < batch.size(); ++i)
-        if (raised[i])
-            buildBrush(*batch[i]); // the same windings again, the messages shown for real
+    if (raised.empty())
+        return;
+    // The brushes that raised a message, built again here in reading order: the same windings,
+    // the messages shown for real (a message shown here finds nothing left to build).
+    std::sort(built.begin(), built.end(),
+              [](const chunk& a, const chunk& b) { return a.sequence < b.sequence; });
+    std::sort(raised.begin(), raised.end());
+    for (const auto& [sequence, index] : raised) {
+        const auto it =
+            std::lower_bound(built.begin(), built.end(), sequence,
+                             [](const chunk& c, std::size_t s) { return c.sequence < s; });
+        if (CINDRAL_ASSERT(it != built.end() && it->sequence == sequence))
+            buildBrush(*it->brushes[index]);
+    }
 }
 
 void makeFaceWinding(face& f) {

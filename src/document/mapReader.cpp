@@ -321,14 +321,15 @@ uint32_t readTextureFields(fileBuffer& file, uint32_t flags, face& f) {
     return flags;
 }
 
+void finishDeferredBuild() {
+    if (deferredBrushBuild* later = deferredBrushBuild::active())
+        later->finish();
+}
+
 } // namespace
 
 uint32_t readFaces(brush& b, fileBuffer& file, const wadList& wads, uint32_t flags) {
     deferredBrushBuild* later = deferredBrushBuild::active();
-    // More faces for a brush read before (its lines interrupted by a key): building it now, as
-    // reading it did, keeps its box and its count of faces what they were when it was read.
-    if (later && b.getNumFaces() != 0)
-        later->finish();
     const face* previous = nullptr;
     for (;;) {
         file.skipWhitespace();
@@ -408,6 +409,7 @@ void entity::readKeyPair(fileBuffer& file, std::string_view& name, std::string_v
 uint32_t entity::readBody(fileBuffer& file, const wadList& wads, uint32_t flags,
                           bool& closedByBrace, int depth) {
     closedByBrace = false;
+    bool facesRead = false;
     for (;;) {
         file.skipWhitespace();
         if (file.atEnd()) {
@@ -422,7 +424,14 @@ uint32_t entity::readBody(fileBuffer& file, const wadList& wads, uint32_t flags,
             readKeyPair(file, name, value);
             setKey(name, value);
         } else if (c == '(') {
+            // More faces for a brush read before (its lines interrupted by a key, or the
+            // document's own faces, read over several steps): it is built first, as when each
+            // brush was built as it was read, so that its box and its count of faces are what
+            // they were then.
+            if (facesRead || !parentEntity())
+                finishDeferredBuild();
             flags = readFaces(brushPart, file, wads, flags);
+            facesRead = true;
         } else if (c == '{') {
             file.getChar();
             if (depth + 1 >= MAX_NESTING) {
@@ -529,6 +538,8 @@ uint32_t mapEntity::readStep(fileBuffer& file, textureArchive* defaultWad, uint3
                     promptButtons::ok, promptIcon::warning);
             }
         } else if (c == '(') {
+            // The worldspawn's own faces may come in several steps: built so far first.
+            finishDeferredBuild();
             flags = readFaces(getBrush(), file, wads, flags);
         } else if (c == '{') {
             file.getChar();
