@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <new>
+#include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -185,20 +188,26 @@ thread_local deferredBrushBuild* activeBuild = nullptr;
 // Brushes handed to a thread at a time.
 constexpr std::size_t CHUNK = 256;
 
+// Brushes read in a row, handed over together. A brush that raised a message, or ran out of
+// memory, is marked and left with its faces, to be built again in reading order on the reading
+// thread (building a brush again gives the same windings, box and faces).
 struct chunk {
-    std::size_t sequence = 0; // the order of the chunks as read
     std::vector<brush*> brushes;
+    std::vector<uint8_t> again; // per brush: build it again on the reading thread
 };
 
-// Builds the brushes of `c`; one that raised a message is left with its faces and listed in
-// `raised` by (chunk, position), to be built again in reading order on the reading thread.
-void buildChunk(const chunk& c, notingPrompts& noting,
-                std::vector<std::pair<std::size_t, std::size_t>>& raised) {
+// Builds the brushes of `c`. Allocates nothing beyond what building the brushes allocates.
+void buildChunk(chunk& c, notingPrompts& noting) {
     for (std::size_t i = 0; i < c.brushes.size(); ++i) {
         noting.raised = false;
-        windAllFaces(*c.brushes[i]);
-        if (noting.raised)
-            raised.emplace_back(c.sequence, i);
+        bool failed = false;
+        try {
+            windAllFaces(*c.brushes[i]);
+        } catch (const std::bad_alloc&) {
+            failed = true; // met again, and reported, on the reading thread
+        }
+        if (noting.raised || failed)
+            c.again[i] = 1;
         else
             dropFacesWithoutWinding(*c.brushes[i]);
     }
@@ -206,32 +215,28 @@ void buildChunk(const chunk& c, notingPrompts& noting,
 
 } // namespace
 
-// The chunks read and not yet built, and the helper threads that build them while the reading
-// thread reads on. A brush handed over is no longer touched by the reader until finish().
+// The chunks handed over since the last finish(), in reading order, and the helper threads that
+// build them while the reading thread reads on. Only the reading thread adds chunks; a deque
+// keeps the chunks where they are as it grows, so a helper builds one unlocked.
 struct deferredBrushBuild::workers {
     std::mutex lock;
     std::condition_variable work;    // a chunk came, or the helpers must stop
     std::condition_variable settled; // no chunk waits and none is being built
-    std::deque<chunk> waiting;
-    std::vector<chunk> built; // kept until finish(): a raised brush is found through it
-    std::vector<std::pair<std::size_t, std::size_t>> raised;
+    std::deque<chunk> chunks;
+    std::size_t next = 0; // the first chunk nobody has taken
     std::size_t building = 0;
     bool stop = false;
     std::vector<std::jthread> helpers;
 
-    // Takes and builds chunks until none waits; false once the helpers must stop.
+    // Takes and builds chunks until none waits (or the helpers must stop).
     void buildWaiting(std::unique_lock<std::mutex>& held, notingPrompts& noting) {
-        while (!waiting.empty() && !stop) {
-            chunk c = std::move(waiting.front());
-            waiting.pop_front();
+        while (next < chunks.size() && !stop) {
+            chunk& c = chunks[next++];
             ++building;
             held.unlock();
-            std::vector<std::pair<std::size_t, std::size_t>> mine;
-            buildChunk(c, noting, mine);
+            buildChunk(c, noting);
             held.lock();
-            raised.insert(raised.end(), mine.begin(), mine.end());
-            built.push_back(std::move(c));
-            if (--building == 0 && waiting.empty())
+            if (--building == 0 && next == chunks.size())
                 settled.notify_all();
         }
     }
@@ -241,7 +246,7 @@ struct deferredBrushBuild::workers {
         const scopedThreadPrompts mine(noting);
         std::unique_lock held(lock);
         for (;;) {
-            work.wait(held, [&] { return stop || !waiting.empty(); });
+            work.wait(held, [&] { return stop || next < chunks.size(); });
             if (stop)
                 return;
             buildWaiting(held, noting);
@@ -279,13 +284,13 @@ class deferredBrushBuild::messageHook : public userPrompts {
         const suspended off(*this);
         prompts().beep();
     }
-    std::unique_ptr<scopedThreadPrompts> installed;
+    std::optional<scopedThreadPrompts> installed;
 
   private:
     // The hook out of the way while a message goes to the prompts beneath it.
     struct suspended {
         explicit suspended(messageHook& h) : hook(h) { hook.installed.reset(); }
-        ~suspended() { hook.installed = std::make_unique<scopedThreadPrompts>(hook); }
+        ~suspended() { hook.installed.emplace(hook); }
         suspended(const suspended&) = delete;
         suspended& operator=(const suspended&) = delete;
         messageHook& hook;
@@ -297,7 +302,7 @@ deferredBrushBuild::deferredBrushBuild(unsigned threads)
     : threads(threads == 0 ? 1 : threads), previousActive(activeBuild),
       pool(std::make_unique<workers>()), hook(std::make_unique<messageHook>(*this)) {
     activeBuild = this;
-    hook->installed = std::make_unique<scopedThreadPrompts>(*hook);
+    hook->installed.emplace(*hook);
 }
 
 deferredBrushBuild::~deferredBrushBuild() {
@@ -319,46 +324,44 @@ void deferredBrushBuild::add(brush& b) {
 void deferredBrushBuild::handOver() {
     if (pending.empty())
         return;
+    chunk c{std::move(pending), {}};
+    pending = {};
+    c.again.assign(c.brushes.size(), 0);
     {
         const std::scoped_lock held(pool->lock);
-        pool->waiting.push_back({chunks++, std::move(pending)});
-        // The helpers start with the first chunk: a small map is built on this thread alone.
-        while (pool->helpers.size() + 1 < threads)
-            pool->helpers.emplace_back([w = pool.get()] { w->helper(); });
+        pool->chunks.push_back(std::move(c));
+        // The helpers start with the first chunk: a small map is built on this thread alone. A
+        // helper that cannot be started leaves its share to this thread.
+        try {
+            while (pool->helpers.size() + 1 < threads)
+                pool->helpers.emplace_back([w = pool.get()] { w->helper(); });
+        } catch (const std::system_error&) {
+            threads = static_cast<unsigned>(pool->helpers.size() + 1);
+        }
     }
-    pending = {};
-    pending.reserve(CHUNK);
     pool->work.notify_one();
 }
 
 void deferredBrushBuild::finish() {
     handOver();
-    std::vector<chunk> built;
-    std::vector<std::pair<std::size_t, std::size_t>> raised;
+    std::deque<chunk> done;
     {
         // This thread builds what waits, beside the helpers, then waits for theirs.
         notingPrompts noting;
         const scopedThreadPrompts mine(noting);
         std::unique_lock held(pool->lock);
         pool->buildWaiting(held, noting);
-        pool->settled.wait(held, [&] { return pool->building == 0 && pool->waiting.empty(); });
-        built.swap(pool->built);
-        raised.swap(pool->raised);
+        pool->settled.wait(
+            held, [&] { return pool->building == 0 && pool->next == pool->chunks.size(); });
+        done.swap(pool->chunks);
+        pool->next = 0;
     }
-    if (raised.empty())
-        return;
-    // The brushes that raised a message, built again here in reading order: the same windings,
-    // the messages shown for real (a message shown here finds nothing left to build).
-    std::sort(built.begin(), built.end(),
-              [](const chunk& a, const chunk& b) { return a.sequence < b.sequence; });
-    std::sort(raised.begin(), raised.end());
-    for (const auto& [sequence, index] : raised) {
-        const auto it =
-            std::lower_bound(built.begin(), built.end(), sequence,
-                             [](const chunk& c, std::size_t s) { return c.sequence < s; });
-        if (CINDRAL_ASSERT(it != built.end() && it->sequence == sequence))
-            buildBrush(*it->brushes[index]);
-    }
+    // The marked brushes, built again here in reading order: the same windings, the messages
+    // shown for real (a message shown here finds nothing left to build).
+    for (chunk& c : done)
+        for (std::size_t i = 0; i < c.brushes.size(); ++i)
+            if (c.again[i])
+                buildBrush(*c.brushes[i]);
 }
 
 void makeFaceWinding(face& f) {

@@ -68,7 +68,6 @@ class deferredBrushBuild {
 
     unsigned threads;
     std::vector<brush*> pending; // read, not yet handed to the builders
-    std::size_t chunks = 0;
     deferredBrushBuild* previousActive;
     std::unique_ptr<workers> pool;
     std::unique_ptr<messageHook> hook;
