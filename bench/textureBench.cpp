@@ -6,6 +6,7 @@
 // quarter of its textures are 48 x 80, so decoding stretches them. The opening figure reports
 // how many bytes were read beyond the directory and the 40-byte lump headers: always 0.
 
+#include "benchArchive.h"
 #include "textures/wadFile.h"
 
 #include <benchmark/benchmark.h>
@@ -17,46 +18,6 @@
 #include <vector>
 
 namespace {
-
-constexpr std::size_t ARCHIVE_TEXTURES = 2000;
-
-class benchArchive {
-  public:
-    benchArchive() {
-        char pattern[] = "/tmp/cindral-bench-wad-XXXXXX";
-        dir = ::mkdtemp(pattern);
-        path = dir + "/big.wad";
-        setGamePalette(palette::grey());
-        std::string error;
-        if (!textureCache::createArchive(path, error))
-            return;
-        textureCache archive(1);
-        if (!archive.openArchive(path))
-            return;
-        std::vector<std::unique_ptr<texture>> textures;
-        for (std::size_t i = 0; i < ARCHIVE_TEXTURES; ++i) {
-            const bool stretched = i % 4 == 3;
-            const uint16_t w = stretched ? 48 : 64, h = stretched ? 80 : 64;
-            std::vector<uint8_t> pixels(std::size_t(w) * h);
-            for (std::size_t p = 0; p < pixels.size(); ++p)
-                pixels[p] = uint8_t((p * 7 + i * 13 + (p / w) * 3) & 0xff);
-            auto t = std::make_unique<texture>();
-            t->buildInMemory("tex" + std::to_string(i), pixels.data(), w, h);
-            textures.push_back(std::move(t));
-        }
-        ok = archive.insertTextures(textures);
-    }
-    ~benchArchive() { std::filesystem::remove_all(dir); }
-
-    std::string dir;
-    std::string path;
-    bool ok = false;
-};
-
-const benchArchive& archiveFile() {
-    static benchArchive a;
-    return a;
-}
 
 void BM_openArchive2000(benchmark::State& state) {
     const benchArchive& file = archiveFile();

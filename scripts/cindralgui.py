@@ -20,12 +20,19 @@ The report (src/app/testReport.h) is one JSON object; the fields used most:
   views [{title, map, file, axes, x, y, width, height, originU, originV, scaleU, scaleV,
           gridU, gridV, mapMode, status, caption, active, order}]  (rectangle: the drawing surface;
                                                     order: most recently activated first)
-  children [{title, kind, map, x, y, width, height}]              (every MDI child)
+  children [{title, kind, map, x, y, width, height, text, controls [...]}]  (every MDI child; a
+          tool window's controls as a dialog's)
   menuBar, toolbar [{text, id, x, y, width, height, enabled, checkable, checked, submenu}]
   tray [{text, id, kind, x, y, width, height, enabled}]        (401 sides, 404 tools, ...)
   menus [{title, x, y, width, height, items [same as menuBar]}]   (open popup menus)
   windows [{title, kind, text, x, y, width, height, modal, controls [...]}]  (dialogs, boxes)
+          a list control (a list, a tree, the layer rows) has items [{text, x, y, width,
+          height, selected}], tree rows also depth and expanded
   tool (the current tool's caption), toolLog [caption...]
+  textureLists [{owner, map, archive, kind, cellSize, scroll, columns, x, y, width, height,
+                 current, shown [name...], cells [{name, x, y, width, height}], tabs [...]}]
+                 (owner: "Texture Browser" for a browser, "tray" for the tray's list)
+  currentTexture {name, x, y, width, height, red, green, blue}  (the frame's corner picture)
   windowLog [title...], statusLog [{view, text}], messages [{caption, text, buttons, answer}]
 All rectangles are in screen coordinates.
 
@@ -251,6 +258,48 @@ class Editor:
                     return w
             return None
         return self.wait(find, what="a window titled %r" % title)
+
+    def control(self, window_title, key, kind=None, condition=None):
+        """A control of a visible window, by its id or text (and Qt class), waited for until it
+        is there and `condition(control)` holds."""
+        def find(report):
+            for w in report.get("windows", []):
+                if w["title"] != window_title:
+                    continue
+                for c in w["controls"]:
+                    if _matches(c, key) and (kind is None or c.get("kind") == kind) and (
+                            condition is None or condition(c)):
+                        return c
+            return None
+        return self.wait(find, what="the control %r of %r" % (key, window_title))
+
+    def set_text(self, control, text):
+        """Replaces the text of an edit as a user does: click, select all, type."""
+        self.click_control(control)
+        self.press("ctrl+a")
+        if text:
+            self.type(text)
+        else:
+            self.press("BackSpace")
+
+    def tab(self, window_title, text):
+        """Clicks a tab of a window's tab bar and waits until it is the current one."""
+        self.click_control(self.control(window_title, text, kind="QTabBar"))
+        return self.control(window_title, text, kind="QTabBar", condition=lambda c: c["checked"])
+
+    def saved_settings(self):
+        """The settings the editor saved, as cindral-tool prints them: {name: value text}."""
+        out = subprocess.run([self.tool, "settings"], env=self.environment(), check=True,
+                             capture_output=True, text=True).stdout
+        values = {}
+        for line in out.splitlines():
+            if line.startswith('"') and '"=' in line:
+                name, value = line[1:].split('"=', 1)
+                values[name] = value
+        return values
+
+    def settings_file(self):
+        return os.path.join(self.dir, "config", "cindral", "registry.reg")
 
     def close_window(self, title):
         """Asks a top-level window of the editor to close, as a window manager's close button

@@ -2,6 +2,7 @@
 
 #include "app/textureSetup.h"
 #include "app/viewSetup.h"
+#include "document/mapTextures.h"
 #include "platform/posix/posixProcessLauncher.h"
 #include "platform/settingsStore.h"
 #include "platform/userPrompts.h"
@@ -31,6 +32,14 @@ editorSession::editorSession(settingsStore& store)
       toolLauncher(ownLauncher.get()) {
     // The caches fill again by themselves as textures are drawn: nothing to restore.
     cacheMembership = conserving.join([this] { resources.clearTextureCaches(); }, {});
+    resources.useFavouritesStore(&store, std::string(SETTINGS_KEY));
+    // A texture gained, lost or renamed in an archive changes what the faces of every map using
+    // it show.
+    resources.archiveEdited = [this](textureArchive* archive) {
+        for (const auto& document : documentList)
+            if (document->containsWad(archive))
+                resolveTexturesAgain(*document);
+    };
 }
 
 editorSession::~editorSession() {
@@ -80,6 +89,23 @@ mapEntity* editorSession::openDocument(const std::string& path, bool addToRecent
 
 void editorSession::closeDocument(mapEntity* document) {
     std::erase_if(documentList, [document](const auto& d) { return d.get() == document; });
+}
+
+resourceUse editorSession::resourcesInUse() {
+    resourceUse use;
+    use.holdArchive(resources.defaultWadFile());
+    use.holdClassList(resources.defaultClassList());
+    for (const auto& document : documentList)
+        use.holdDocument(*document);
+    for (std::size_t i = 0; i < opts.bindingCount(); ++i)
+        if (const entity* proto = opts.binding(i).proto.get())
+            use.holdEntity(*proto);
+    holders.notify(use);
+    return use;
+}
+
+std::vector<std::string> editorSession::purgeRedundantFiles() {
+    return resources.unloadUnused(resourcesInUse());
 }
 
 bool editorSession::isOpen(const mapEntity* document) const {

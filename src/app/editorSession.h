@@ -8,8 +8,10 @@
 #include "app/mapSave.h"
 #include "app/memoryConservation.h"
 #include "app/options.h"
+#include "app/resourceUse.h"
 #include "app/resources.h"
 #include "document/mapEntity.h"
+#include "platform/notifier.h"
 #include "views/viewContext.h"
 
 #include <functional>
@@ -69,6 +71,19 @@ class editorSession {
     // editor may close.
     bool confirmExit(const std::function<saveOutcome(mapEntity&)>& save);
 
+    // Windows and tools that keep archives, class lists or entities of their own (the texture
+    // browsers, the clipboards) report them here for as long as they keep the subscription.
+    using resourceHolding = notifier<resourceUse&>::subscription;
+    [[nodiscard]] resourceHolding holdResources(std::function<void(resourceUse&)> report) {
+        return holders.subscribe(std::move(report));
+    }
+    // Everything that still reaches an archive or class list: the defaults, the open maps with
+    // their undo steps, the entity bindings and whatever the holders report.
+    resourceUse resourcesInUse();
+    // Purge redundant files: every archive and class list nothing reaches is unloaded. Answers
+    // the names unloaded.
+    std::vector<std::string> purgeRedundantFiles();
+
     // Exit: the documents go, then the options are written last.
     bool saveOptionsAtExit();
 
@@ -102,6 +117,7 @@ class editorSession {
     processLauncher* toolLauncher = nullptr;
     // After the view share: the tools go first and leave no current tool behind.
     std::unique_ptr<toolSet> toolList;
+    notifier<resourceUse&> holders;
 };
 
 // A map's name for captions and questions: the worldspawn's "message", or "Unnamed".

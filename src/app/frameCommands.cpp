@@ -192,6 +192,18 @@ bool isTrayBorder(int w, int h, int traySize, int x, int y) {
     return y < h - 18 && x < w - (traySize + 3) + 5;
 }
 
+windowRect currentTexturePicture(int w, int h, int textureWidth, int textureHeight) {
+    if (textureWidth <= 0 || textureHeight <= 0)
+        return {w - 40, h - 20, 0, 0};
+    if (textureHeight < textureWidth)
+        return {w - 40, h - 20, 40, 20 * textureHeight / textureWidth};
+    return {w - 40, h - 20, 40 * textureWidth / textureHeight, 20};
+}
+
+bool isCurrentTextureCorner(int w, int h, int x, int y) {
+    return x >= w - 40 && y >= h - 20;
+}
+
 viewFrameLayout layoutViewFrame(int w, int h, bool largeness, bool controlsShown) {
     viewFrameLayout l;
     if (!controlsShown) {

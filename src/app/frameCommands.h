@@ -48,6 +48,15 @@ inline constexpr uint16_t hollow = 51725;
 inline constexpr uint16_t group = 202;
 inline constexpr uint16_t ungroup = 203;
 inline constexpr uint16_t properties = 51721;
+inline constexpr uint16_t findEntity = 51685;
+// Tools
+inline constexpr uint16_t setQc = 51713;
+inline constexpr uint16_t purgeFiles = 51710;
+inline constexpr uint16_t openFiles = 51683;
+inline constexpr uint16_t checkMap = 51708;
+// Tools
+inline constexpr uint16_t textureBrowser = 51694;
+inline constexpr uint16_t wadManager = 51712;
 // View
 inline constexpr uint16_t zoomIn = 51774;
 inline constexpr uint16_t zoomOut = 51775;
@@ -87,6 +96,20 @@ inline constexpr uint16_t newTopView = 51686;
 inline constexpr uint16_t newSideView = 51695;
 inline constexpr uint16_t newFrontView = 51693;
 inline constexpr uint16_t about = 51700;
+inline constexpr uint16_t keyList = 51757;
+// Organising a map: layers, the entity tree, properties, groups, templates, hidden entities
+inline constexpr uint16_t groupPopup = 51985;
+inline constexpr uint16_t hideSelection = 51751;
+inline constexpr uint16_t showHidden = 51714;
+inline constexpr uint16_t setLeading = 51767;
+inline constexpr uint16_t insertTemplate = 51771;
+inline constexpr uint16_t embed = 51787;
+inline constexpr uint16_t insertLayer = 51696;
+inline constexpr uint16_t entityTree = 51682;
+inline constexpr uint16_t layersList = 51707;
+inline constexpr uint16_t editWorldspawn = 51684;
+inline constexpr uint16_t templateEdit = 51798;
+inline constexpr uint16_t templateProperties = 51799;
 // Toolbar and tray
 inline constexpr uint16_t mapModePopup = 51755;
 inline constexpr uint16_t newWindowPopup = 51777;
@@ -162,6 +185,14 @@ frameLayout layoutFrame(int w, int h, int toolbarHeight, int traySize, bool larg
 int trayWidthForDrag(int w, int x);
 // Whether a press at (x, y) starts a tray border drag.
 bool isTrayBorder(int w, int h, int traySize, int x, int y);
+
+// The current texture's picture in the frame's bottom-right corner, at (w - 40, h - 20): 40 wide
+// and trunc(20 x height / width) high when the texture is wider than high, otherwise
+// trunc(40 x width / height) wide and 20 high.
+windowRect currentTexturePicture(int w, int h, int textureWidth, int textureHeight);
+// Whether a click at (x, y) of the frame's own surface is on that corner, which opens the
+// texture browser.
+bool isCurrentTextureCorner(int w, int h, int x, int y);
 
 // A 2D view window's layout: client w x h, bar shown or not.
 struct viewFrameLayout {

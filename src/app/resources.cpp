@@ -1,12 +1,14 @@
 #include "app/resources.h"
 
-#include "document/brushBuild.h"
+#include "app/resourceUse.h"
 
+#include "document/brushBuild.h"
 #include "document/entityClass.h"
 #include "document/mapEntity.h"
 #include "platform/fileBuffer.h"
 #include "platform/progress.h"
 #include "platform/userPrompts.h"
+#include "textures/favourites.h"
 #include "textures/wadFile.h"
 
 namespace {
@@ -16,6 +18,10 @@ std::string_view fileNamePart(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 } // namespace
+
+bool sameArchiveName(std::string_view a, std::string_view b) {
+    return equalsIgnoringCase(fileNamePart(a), fileNamePart(b));
+}
 
 applicationResources::applicationResources() = default;
 
@@ -71,13 +77,16 @@ void applicationResources::clearTextureCaches() {
 textureArchive* applicationResources::loadWadFile(std::string_view name, bool isDefault) {
     // Archives are the same archive when name and extension match, whatever their folders.
     for (const auto& archive : wadList)
-        if (equalsIgnoringCase(fileNamePart(archive->fileName()), fileNamePart(name)))
+        if (sameArchiveName(archive->fileName(), name))
             return archive.get();
     auto archive = std::make_unique<wadFile>(textureOptions);
     const std::string found = path.find(name);
     if (!found.empty() && archive->openWithProgress(found)) {
         // Shared, and written back into maps, by the name the map gave.
         archive->setFileName(std::string(name));
+        if (favouritesStore)
+            loadFavourites(*archive, *favouritesStore, favouritesRoot);
+        followArchive(*archive);
         wadList.push_back(std::move(archive));
         return wadList.back().get();
     }
@@ -99,6 +108,22 @@ textureArchive* applicationResources::loadWadFile(std::string_view name, bool is
     return wadList.back().get();
 }
 
+void applicationResources::followArchive(wadFile& archive) {
+    archiveEvents.push_back(archive.subscribe([this, &archive](wadChange what) {
+        if (what == wadChange::textures && archiveEdited)
+            archiveEdited(&archive);
+    }));
+}
+
+void applicationResources::useFavouritesStore(settingsStore* store, std::string rootKey) {
+    favouritesStore = store;
+    favouritesRoot = std::move(rootKey);
+}
+
+bool applicationResources::saveFavourites(const wadFile& archive) {
+    return !favouritesStore || ::saveFavourites(archive, *favouritesStore, favouritesRoot);
+}
+
 void applicationResources::setTextureSettings(const textureSettings& settings) {
     textureOptions = settings;
     for (const auto& archive : wadList)
@@ -106,17 +131,53 @@ void applicationResources::setTextureSettings(const textureSettings& settings) {
             wad->applySettings(settings);
 }
 
-entityClassList* applicationResources::loadQcFile(std::string_view name, bool isDefault) {
+entityClassList* applicationResources::findOrLoadQcFile(std::string_view name) {
     for (const auto& list : qcList)
         if (equalsIgnoringCase(list->getFileName(), name))
             return list.get();
     auto list = std::make_unique<entityClassList>();
     const std::string found = path.find(name);
-    if (!found.empty() && list->load(found)) {
-        list->setFileName(std::string(name)); // shared by the name the map gave
-        qcList.push_back(std::move(list));
-        return qcList.back().get();
-    }
+    if (found.empty() || !list->load(found))
+        return nullptr;
+    list->setFileName(std::string(name)); // shared by the name the map gave
+    qcList.push_back(std::move(list));
+    return qcList.back().get();
+}
+
+std::vector<const textureArchive*> applicationResources::loadedArchives() const {
+    std::vector<const textureArchive*> out;
+    for (const auto& archive : wadList)
+        out.push_back(archive.get());
+    return out;
+}
+
+std::vector<const entityClassList*> applicationResources::loadedClassLists() const {
+    std::vector<const entityClassList*> out;
+    for (const auto& list : qcList)
+        out.push_back(list.get());
+    return out;
+}
+
+std::vector<std::string> applicationResources::unloadUnused(const resourceUse& use) {
+    std::vector<std::string> unloaded;
+    std::erase_if(wadList, [&](const std::unique_ptr<textureArchive>& archive) {
+        if (archive.get() == defaultWad || use.uses(*archive))
+            return false;
+        unloaded.push_back(archive->fileName());
+        return true;
+    });
+    std::erase_if(qcList, [&](const std::unique_ptr<entityClassList>& list) {
+        if (list.get() == defaultClasses || use.uses(*list))
+            return false;
+        unloaded.push_back(list->getFileName());
+        return true;
+    });
+    return unloaded;
+}
+
+entityClassList* applicationResources::loadQcFile(std::string_view name, bool isDefault) {
+    if (entityClassList* list = findOrLoadQcFile(name))
+        return list;
     if (!isDefault && defaultClasses) {
         prompts().messageBox("Error",
                              formatText("Could not load .qc file \"%.*s\", using default",

@@ -6,6 +6,7 @@
 #include "document/resourceProvider.h"
 #include "platform/searchPath.h"
 #include "textures/textureSettings.h"
+#include "textures/wadFile.h"
 
 #include <functional>
 #include <memory>
@@ -14,6 +15,13 @@
 
 class mapEntity;
 class progress;
+class resourceUse;
+class settingsStore;
+class wadFile;
+
+// Whether two archive names name the same archive: the same file name and extension ignoring
+// case, whatever their folders (an archive is loaded once and shared under that identity).
+bool sameArchiveName(std::string_view a, std::string_view b);
 
 class applicationResources : public resourceProvider {
   public:
@@ -27,10 +35,31 @@ class applicationResources : public resourceProvider {
 
     textureArchive* loadWadFile(std::string_view name, bool isDefault) override;
     entityClassList* loadQcFile(std::string_view name, bool isDefault) override;
+    // The class list of `name`, loaded now unless it is loaded already; none, without a message,
+    // when the file cannot be read (Set QC then leaves the map as it was).
+    entityClassList* findOrLoadQcFile(std::string_view name);
+
+    // The loaded archives and class lists, in load order (the Files List).
+    std::vector<const textureArchive*> loadedArchives() const;
+    std::vector<const entityClassList*> loadedClassLists() const;
+
+    // Purge: every archive, then every class list, that is not a default and that `use` does not
+    // reach is unloaded. Answers the file names unloaded, archives first.
+    std::vector<std::string> unloadUnused(const resourceUse& use);
 
     // The cache settings of every archive, loaded and to come (an options change).
     void setTextureSettings(const textureSettings& settings);
     const textureSettings& getTextureSettings() const { return textureOptions; }
+
+    // Where the archives' favourites are kept: read when an archive is loaded, written by
+    // saveFavourites. Without a store archives have no favourites.
+    void useFavouritesStore(settingsStore* store, std::string rootKey);
+    // Writes the archive's favourites to the store at once; false after the message.
+    bool saveFavourites(const wadFile& archive);
+
+    // Told when a loaded archive's texture list changes (an edit inserted, removed, renamed or
+    // rewrote a texture): the documents that use it resolve their faces again.
+    std::function<void(textureArchive*)> archiveEdited;
 
     textureArchive* defaultWadFile() const { return defaultWad; }
     // The archives loaded from files so far, in the order they were loaded (the placeholder of
@@ -46,7 +75,12 @@ class applicationResources : public resourceProvider {
   private:
     searchPath path;
     textureSettings textureOptions;
+    void followArchive(wadFile& archive);
+
     std::vector<std::unique_ptr<textureArchive>> wadList;
+    std::vector<notifier<wadChange>::subscription> archiveEvents;
+    settingsStore* favouritesStore = nullptr;
+    std::string favouritesRoot;
     std::vector<std::unique_ptr<entityClassList>> qcList;
     textureArchive* defaultWad = nullptr;
     entityClassList* defaultClasses = nullptr;

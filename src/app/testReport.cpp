@@ -87,6 +87,10 @@ void writeControl(std::string& out, const reportControl& c) {
             e.add("text", i.text);
             addRect(e, i.rect);
             e.add("selected", i.selected);
+            if (i.depth || i.expanded) {
+                e.add("depth", i.depth);
+                e.add("expanded", i.expanded);
+            }
         });
 }
 
@@ -144,6 +148,11 @@ std::string reportJson(const testReportState& s, uint64_t serial) {
             e.add("name", d.name);
             e.add("file", d.file);
             e.add("modified", d.modified);
+            addList(e, "selection", d.selection, [](std::string& out, const reportEntity& s) {
+                jsonObject entity(out);
+                entity.add("classname", s.classname);
+                entity.add("name", s.name);
+            });
         });
         addList(o, "views", s.views, [](std::string& out, const reportView& v) {
             jsonObject e(out);
@@ -170,6 +179,8 @@ std::string reportJson(const testReportState& s, uint64_t serial) {
             e.add("kind", c.kind);
             e.add("map", c.map);
             addRect(e, c.rect);
+            e.add("text", c.text);
+            addList(e, "controls", c.controls, writeControl);
         });
         addList(o, "menuBar", s.menuBar, writeControl);
         addList(o, "toolbar", s.toolbar, writeControl);
@@ -190,6 +201,35 @@ std::string reportJson(const testReportState& s, uint64_t serial) {
             addList(e, "controls", w.controls, writeControl);
         });
         o.add("tool", s.tool);
+        addList(
+            o, "textureLists", s.textureLists, [](std::string& out, const reportTextureList& l) {
+                jsonObject e(out);
+                e.add("owner", l.owner);
+                e.add("map", l.map);
+                e.add("archive", l.archive);
+                e.add("kind", l.kind);
+                e.add("cellSize", l.cellSize);
+                e.add("scroll", l.scroll);
+                e.add("columns", l.columns);
+                addRect(e, l.rect);
+                e.add("current", l.current);
+                addList(e, "shown", l.shown,
+                        [](std::string& out, const std::string& name) { out += jsonString(name); });
+                addList(e, "cells", l.cells, [](std::string& out, const reportTextureCell& c) {
+                    jsonObject cell(out);
+                    cell.add("name", c.name);
+                    addRect(cell, c.rect);
+                });
+                addList(e, "tabs", l.tabs, writeControl);
+            });
+        {
+            jsonObject current(o.key("currentTexture"));
+            current.add("name", s.currentTexture.name);
+            addRect(current, s.currentTexture.rect);
+            current.add("red", s.currentTexture.red);
+            current.add("green", s.currentTexture.green);
+            current.add("blue", s.currentTexture.blue);
+        }
         addList(o, "windowLog", s.windowLog,
                 [](std::string& out, const std::string& title) { out += jsonString(title); });
         addList(o, "toolLog", s.toolLog,

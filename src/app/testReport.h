@@ -17,10 +17,14 @@ struct reportRect {
 
 // A row of a list control: its text, where it is on the screen (outside the list's rectangle
 // when it is scrolled out of view) and whether it is selected.
+// In a tree, `depth` is the row's level (0 for the root) and `expanded` whether its children
+// show.
 struct reportItem {
     std::string text;
     reportRect rect;
     bool selected = false;
+    int depth = 0;
+    bool expanded = false;
 };
 
 // A menu item, toolbar button or dialog control: its text, its command or control id (0 for
@@ -77,12 +81,22 @@ struct reportChild {
     std::string kind;
     std::string map;
     reportRect rect;
+    std::string text; // a child that shows a text (the Key List)
+    // A tool window's controls (layers, entity tree), its lists with their rows.
+    std::vector<reportControl> controls;
+};
+
+// A selected entity: its "classname" and "XMPentityname" (empty when it has none).
+struct reportEntity {
+    std::string classname;
+    std::string name;
 };
 
 struct reportDocument {
     std::string name;
     std::string file;
     bool modified = false;
+    std::vector<reportEntity> selection;
 };
 
 // A message box as it was asked; `answer` ("ok", "yes", "no", "cancel") is empty while it is open.
@@ -96,6 +110,36 @@ struct reportMessage {
 struct reportStatus {
     std::string view;
     std::string text;
+};
+
+// One texture on the screen in a texture list: its cell (the picture's square and the caption
+// under it).
+struct reportTextureCell {
+    std::string name;
+    reportRect rect;
+};
+
+// A texture list: a browser's (`owner` its window title) or the tray's (`owner` "tray").
+struct reportTextureList {
+    std::string owner;
+    std::string map;
+    std::string archive; // the file name of the archive listed
+    int kind = 0;        // 100 All ... 104 Cached
+    int cellSize = 0;    // 32 ... 256, 4 for Variable
+    int scroll = 0;      // in rows
+    int columns = 0;
+    reportRect rect;                      // the drawing surface
+    std::string current;                  // the archive's current texture
+    std::vector<std::string> shown;       // every texture listed, in order
+    std::vector<reportTextureCell> cells; // those on the screen
+    std::vector<reportControl> tabs;      // a browser's tabs
+};
+
+// The current texture's picture in the frame's corner, and the texture's flat colour.
+struct reportCurrentTexture {
+    std::string name;
+    reportRect rect;
+    int red = 0, green = 0, blue = 0;
 };
 
 struct testReportState {
@@ -113,6 +157,8 @@ struct testReportState {
     std::vector<reportControl> tray; // the tray's controls by their ids (401 sides, 404 tools...)
     std::vector<reportMenu> menus;
     std::vector<reportWindow> windows;
+    std::vector<reportTextureList> textureLists;
+    reportCurrentTexture currentTexture;
     // The current tool's caption.
     std::string tool;
     // What has appeared since start-up, in order (toolLog: every tool made current).

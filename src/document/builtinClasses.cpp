@@ -22,17 +22,6 @@ std::string_view trimLeadingBlanks(std::string_view text) {
     return text;
 }
 
-// The layer state is a small decimal bit set; anything unreadable counts as 0 (shown, unlocked).
-unsigned long layerState(const entity& e) {
-    const std::string* value = e.getKey("XMPstate");
-    if (!value)
-        return 0;
-    const std::string_view text = trimLeadingBlanks(*value);
-    unsigned long state = 0;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), state);
-    return ec == std::errc() ? state : 0;
-}
-
 // One corner of an embedded map's box: origin + the key's value, or origin + `fallback` when the
 // key is missing or holds no finite number (so a damaged key still leaves a visible box).
 vec3 embedCorner(const entity& e, const char* const keys[3], float fallback) {
@@ -55,6 +44,17 @@ constexpr const char* EMBED_MIN_KEYS[3] = {"XMPminx", "XMPminy", "XMPminz"};
 constexpr const char* EMBED_MAX_KEYS[3] = {"XMPmaxx", "XMPmaxy", "XMPmaxz"};
 constexpr vec3 NO_BOX{10000, 10000, 10000};
 } // namespace
+
+// The layer state is a small decimal bit set; anything unreadable counts as 0 (shown, unlocked).
+unsigned long layerState(const entity& e) {
+    const std::string* value = e.getKey("XMPstate");
+    if (!value)
+        return 0;
+    const std::string_view text = trimLeadingBlanks(*value);
+    unsigned long state = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), state);
+    return ec == std::errc() ? state : 0;
+}
 
 void setTemplateBoxFunction(templateBoxFunction f) {
     templateBoxes() = std::move(f);

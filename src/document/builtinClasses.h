@@ -37,6 +37,9 @@ class hiddenEntityClass : public entityClass {
     classKind kind() const override { return classKind::hidden; }
 };
 
+// A layer's "XMPstate" as a number; text that is not one counts as 0 (shown, unlocked).
+unsigned long layerState(const entity& e);
+
 // A layer's "XMPstate": bit 0 hides it, bit 1 locks it. A layer is never a closed group, so its
 // content is always selected entity by entity.
 class layerEntityClass : public entityClass {

@@ -31,11 +31,13 @@ struct documentChange {
     bool currentLayer = false; // which layer receives new entities
     bool layers = false;       // the layers: which there are, their order, names and flags
     bool modified = false;     // the modified flag went on or off
+    bool wads = false;         // the archive list: which archives, in which order
+    bool textures = false;     // the faces' textures were looked up again by name
 
     bool closing() const { return source == origin::closing; }
     bool entitiesChanged() const { return !added.empty() || !removed.empty() || !changed.empty(); }
     bool empty() const {
-        return !entitiesChanged() && !selection && !currentLayer && !layers && !modified &&
-               !closing();
+        return !entitiesChanged() && !selection && !currentLayer && !layers && !modified && !wads &&
+               !textures && !closing();
     }
 };

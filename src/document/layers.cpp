@@ -7,6 +7,11 @@
 #include <memory>
 #include <unordered_map>
 
+bool isLayer(const entity& e) {
+    const std::string* cls = e.getKey("classname");
+    return cls && equalsIgnoringCase(*cls, "layer");
+}
+
 entity* insertLayer(mapEntity& document) {
     auto layer = std::make_unique<entity>();
     layer->setKey("classname", "layer");

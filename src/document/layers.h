@@ -5,6 +5,10 @@
 class entity;
 class mapEntity;
 
+// A layer is an entity whose "classname" is "layer" in any case; the document's direct children
+// that are layers are the map's layers.
+bool isLayer(const entity& e);
+
 // Appends a new layer (not named, shown, unlocked, coloured 0.8 0.1 0.1) to the document's own
 // list; the current layer stays. One undo step.
 entity* insertLayer(mapEntity& document);

@@ -61,6 +61,8 @@ class mapEntity : public entity {
     void removeWad(textureArchive* archive);
     bool containsWad(const textureArchive* archive) const;
     void clearWads() { wads.clear(); }
+    // Replaces the list; the faces keep their textures until they are resolved again.
+    void setWads(wadList list) { wads = std::move(list); }
     const wadList& getWads() const { return wads; }
 
     entityClassList* getClassList() const { return classList; }

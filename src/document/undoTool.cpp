@@ -190,6 +190,24 @@ std::size_t undoTool::heldEntities() const {
     return n;
 }
 
+void undoTool::forEachHeld(const std::function<void(const entity&)>& subtree,
+                           const std::function<void(const entityClass*)>& keyClass) const {
+    for (const step& s : steps) {
+        for (const removedEntry& r : s.removed)
+            subtree(*r.e);
+        for (const swapEntry& w : s.swaps)
+            subtree(*w.held);
+        for (const keyEntry& k : s.keys)
+            keyClass(k.state.cls);
+    }
+    for (const removedEntry& r : redoAdd)
+        subtree(*r.e);
+    for (const swapEntry& w : redoSwaps)
+        subtree(*w.held);
+    for (const keyEntry& k : redoKeys)
+        keyClass(k.state.cls);
+}
+
 namespace {
 
 // The current layer must be in the map: new entities go there. When an undo took it out, the

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -95,6 +96,11 @@ class undoTool {
     std::size_t addedCount(stepIndex step) const;
     // Entities held outside the map, subtrees counted.
     std::size_t heldEntities() const;
+    // Everything the store holds outside the map: the top of each subtree it could put back, and
+    // the class of each key state it could swap back in. Their faces and classes still point into
+    // the archives and class lists they were made with, which must stay loaded while held.
+    void forEachHeld(const std::function<void(const entity&)>& subtree,
+                     const std::function<void(const entityClass*)>& keyClass) const;
 
   private:
     struct removedEntry {

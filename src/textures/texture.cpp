@@ -145,6 +145,7 @@ bool texture::archivePixels(std::vector<uint8_t>& out) const {
 void texture::computeFlatColour(bool mean, const palette& colours) {
     if (!data || data->empty())
         return;
+    flatColourKnown = true;
     if (mean) {
         uint64_t r = 0, g = 0, b = 0;
         for (uint8_t i : *data) {

@@ -54,6 +54,9 @@ class texture {
     uint16_t renderWidth = 0;
     uint16_t renderHeight = 0;
     rgbTriple flatColour;
+    // Set once the flat colour was computed from the pixels (a black flat colour is also a
+    // colour a texture can have).
+    bool flatColourKnown = false;
     textureCache* owner = nullptr;
     uint16_t flags = 0;
     wadEntry entry;

@@ -9,9 +9,18 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <vector>
 
 constexpr std::size_t MAX_RECENT_TEXTURES = 20;
+
+// What changed in an archive, for its observers (texture browsers, the tray, the editor).
+enum class wadChange : uint8_t {
+    cache,      // pixels were read or freed
+    textures,   // the texture list: opened, a texture inserted, removed, renamed or rewritten
+    choice,     // the current texture or the recent list
+    favourites, // the favourites
+};
 
 class wadFile : public textureCache {
   public:
@@ -28,6 +37,11 @@ class wadFile : public textureCache {
     void applySettings(const textureSettings& settings);
     const textureSettings& settings() const { return options; }
 
+    // Gives t its flat colour when it has none yet, reading its pixels for the moment without
+    // taking a place in the cache (a sort by colour reads every texture once and must not evict
+    // what is on screen).
+    void ensureFlatColour(texture& t);
+
     // The current texture (applied to new faces): its index in the list, 0 when none was chosen
     // or the chosen one has left the archive.
     uint16_t current() const;
@@ -38,36 +52,49 @@ class wadFile : public textureCache {
     // Newest first, at most 20.
     const std::vector<texture*>& recent() const { return recents; }
     void addRecent(texture* t);
-    void clearRecent() { recents.clear(); }
+    void clearRecent();
 
-    // In the order they were added.
+    // In the order they were added. A favourite whose texture is not in the archive shows as
+    // the placeholder but keeps its name, so it comes back when a texture of that name does.
     const std::vector<texture*>& favourites() const { return favouriteList; }
     void addFavourite(texture* t);
     void removeFavourite(texture* t);
+    // The names to keep: each favourite's texture name, or the name it was stored under while
+    // its texture is missing.
+    const std::vector<std::string>& favouriteNames() const { return favouriteNameList; }
+    // Replaces the favourites by these names, each looked up in the archive.
+    void setFavouriteNames(const std::vector<std::string>& names);
 
-    // Called after the cached pixels or the texture list changed (texture browsers repaint).
-    // Answers an id for removeObserver.
+    // Told of every change, with what changed.
+    [[nodiscard]] notifier<wadChange>::subscription subscribe(std::function<void(wadChange)> fn) {
+        return observers.subscribe(std::move(fn));
+    }
+    [[nodiscard]] notifier<wadChange>::subscription subscribe(std::function<void()> fn) {
+        return observers.subscribe([f = std::move(fn)](wadChange) { f(); });
+    }
+    // For holders that keep a number: answers an id for removeObserver.
     int addObserver(std::function<void()> changed) {
-        return static_cast<int>(observers.add(std::move(changed)));
+        return static_cast<int>(observers.add([f = std::move(changed)](wadChange) { f(); }));
     }
     void removeObserver(int id) { observers.remove(static_cast<uint64_t>(id)); }
-    [[nodiscard]] notifier<>::subscription subscribe(std::function<void()> changed) {
-        return observers.subscribe(std::move(changed));
-    }
 
     // Eviction and clearing, with the observers told.
     void evictWithRefresh(uint16_t n);
     void clearWithRefresh();
 
   protected:
-    void listChanged() override { notify(); }
+    void listChanged() override;
 
   private:
-    void notify() { observers.notify(); }
+    void notify(wadChange what) { observers.notify(what); }
+    bool holds(const texture* t) const {
+        return t != badTexture() && indexOf(t) != NO_TEXTURE_INDEX;
+    }
 
     textureSettings options;
     texture* currentChoice = nullptr;
     std::vector<texture*> recents;
     std::vector<texture*> favouriteList;
-    notifier<> observers;
+    std::vector<std::string> favouriteNameList;
+    notifier<wadChange> observers;
 };

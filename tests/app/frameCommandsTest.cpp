@@ -106,4 +106,20 @@ TEST(FrameCommands, TrayAndViewBarLayout) {
     EXPECT_EQ(layoutViewFrame(400, 300, true, true).drawing.height, 271);
 }
 
+TEST(FrameCommands, CurrentTexturePictureInTheCorner) {
+    struct row {
+        int w, h;
+        windowRect picture;
+    };
+    for (const row& r : std::vector<row>{{64, 32, {960, 780, 40, 10}},
+                                         {100, 30, {960, 780, 40, 6}},
+                                         {32, 64, {960, 780, 20, 20}},
+                                         {64, 64, {960, 780, 40, 20}}, // square: the rule's 40 x 20
+                                         {0, 0, {960, 780, 0, 0}}})
+        EXPECT_EQ(currentTexturePicture(1000, 800, r.w, r.h), r.picture) << r.w << "x" << r.h;
+    EXPECT_TRUE(isCurrentTextureCorner(1000, 800, 960, 780));
+    EXPECT_FALSE(isCurrentTextureCorner(1000, 800, 959, 790));
+    EXPECT_FALSE(isCurrentTextureCorner(1000, 800, 990, 779));
+}
+
 } // namespace

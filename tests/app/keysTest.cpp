@@ -1,5 +1,7 @@
 #include "app/keyBindings.h"
 
+#include "app/frameCommands.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -163,6 +165,41 @@ TEST(keyList, showsKeylistTxtOrSaysItIsMissing) {
     EXPECT_EQ(shown.title, "Key List");
     EXPECT_EQ(shown.text, text);
     std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// The shipped key list names every key of the accelerator table the way a mapper types it.
+TEST(keyList, theShippedListNamesEveryAccelerator) {
+    const keyListContent shipped = loadKeyList(CINDRAL_ASSETS_DIR);
+    ASSERT_EQ(shipped.title, "Key List");
+    for (const accelerator& a : acceleratorTable()) {
+        std::string text;
+        if (a.modifiers & keyMod::control)
+            text += "Ctrl+";
+        if (a.modifiers & keyMod::shift)
+            text += "Shift+";
+        if (a.modifiers & keyMod::alt)
+            text += "Alt+";
+        switch (a.key) {
+        case 0x08:
+            text += "Backspace";
+            break;
+        case 0x09:
+            text += "Tab";
+            break;
+        case 0x0D:
+            text += "Return";
+            break;
+        case 0x2E:
+            text += "Delete";
+            break;
+        case 0xBF:
+            text += "/";
+            break;
+        default:
+            text += static_cast<char>(a.key);
+        }
+        EXPECT_NE(shipped.text.find("\n  " + text + " "), std::string::npos) << text;
+    }
 }
 
 } // namespace

@@ -47,6 +47,12 @@ TEST(testReport, theReportNamesEveryFieldATestAimsBy) {
     list.isList = true;
     list.items = {{"Qbsp started", {5, 6, 7, 8}, true}};
     s.windows.push_back({"Compiling Overview - Unnamed", "CDLQBSPerClass", "", {}, false, {list}});
+    // A tool window's tree: rows with their level and whether they are open.
+    reportControl tree;
+    tree.name = "tree";
+    tree.isList = true;
+    tree.items = {{"layer: Named: layer1 numfaces: 0  ", {5, 21, 388, 18}, false, 1, true}};
+    s.children.push_back({"Entity Tree", "entityTreeWindow", "Unnamed", {}, "", {tree}});
     const std::string json = reportJson(s, 7);
     for (const char* part :
          {"\"serial\":7,\"ready\":true,\"activeWindow\":\"Cindral\"",
@@ -57,6 +63,9 @@ TEST(testReport, theReportNamesEveryFieldATestAimsBy) {
           "\"menus\":[{\"title\":\"&View\",\"x\":1,\"y\":2,\"width\":3,\"height\":4,\"items\":[{"
           "\"text\":\"&Draw entity classnames\",\"id\":51727,",
           "\"tool\":\"Creating Cube\"", "\"toolLog\":[\"Brush Selector\",\"Creating Cube\"]",
+          "\"name\":\"tree\",\"items\":[{\"text\":\"layer: Named: layer1 numfaces: 0  \",\"x\":5,"
+          "\"y\":21,\"width\":388,\"height\":18,\"selected\":false,\"depth\":1,"
+          "\"expanded\":true}]",
           "\"messages\":[{\"caption\":\"Close Map?\",\"text\":\"Are you sure you want to close "
           "this map?\",\"buttons\":\"yesNo\",\"answer\":\"\"}]",
           "\"submenu\":false,\"name\":\"list\",\"items\":[{\"text\":\"Qbsp started\",\"x\":5,"

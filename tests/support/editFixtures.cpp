@@ -44,3 +44,25 @@ std::string xmpText(mapEntity& doc) {
         doc.setModified();
     return text;
 }
+
+void dentFirstFace(entity& brush) {
+    std::vector<windingPoint>& points = brush.getBrush().faceAt(0)->w->points;
+    ASSERT_GE(points.size(), 4u);
+    // Halfway from the centre of the other corners towards the opposite one: inside the polygon.
+    const std::size_t others = points.size() - 1;
+    const vec3& opposite = points[points.size() / 2].p;
+    for (int axis = 0; axis < 3; ++axis) {
+        double centre = 0;
+        for (std::size_t i = 1; i < points.size(); ++i)
+            centre += points[i].p[axis];
+        centre /= static_cast<double>(others);
+        points[0].p[axis] = static_cast<float>((centre + opposite[axis]) / 2);
+    }
+}
+
+void liftFirstPoint(entity& brush, double by) {
+    face& f = *brush.getBrush().faceAt(0);
+    for (int axis = 0; axis < 3; ++axis)
+        f.w->points[0].p[axis] =
+            static_cast<float>(f.w->points[0].p[axis] + f.pl.normal[axis] * by);
+}

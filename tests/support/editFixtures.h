@@ -32,3 +32,9 @@ std::string layerText(const std::string& name, const std::string& inside);
 
 // The document in the extended format (the text undo must restore).
 std::string xmpText(mapEntity& doc);
+
+// Faults a map file cannot hold (its polygons are built from the faces' planes), made in memory
+// as a broken edit would leave them: the first face's first point moved inside its polygon (not
+// convex), or lifted `by` units off the face's plane.
+void dentFirstFace(entity& brush);
+void liftFirstPoint(entity& brush, double by);

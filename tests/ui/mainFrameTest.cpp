@@ -68,7 +68,7 @@ TEST_F(frameFixture, EveryMenuItemIsRouted) {
         for (QAction* a : menu->actions()) {
             if (a->menu()) {
                 walk(a->menu());
-            } else if (!a->isSeparator()) {
+            } else if (!a->isSeparator() && a->isVisible()) {
                 ++items;
                 ASSERT_TRUE(a->data().isValid()) << a->text().toStdString();
                 EXPECT_TRUE(frame->handles(static_cast<uint16_t>(a->data().toUInt())))

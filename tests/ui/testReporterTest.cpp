@@ -6,6 +6,7 @@
 #include "app/frameCommands.h"
 #include "app/ui/mainFrame.h"
 #include "app/ui/mapWindow.h"
+#include "document/edit.h"
 #include "platform/settingsStore.h"
 #include "support/fakePrompts.h"
 #include "ui/qtTestApp.h"
@@ -66,6 +67,50 @@ TEST(testReporter, theReportFollowsTheViewsTheBoxesAndTheStatusTexts) {
         top->setStatusText("Saved MAP format");
         EXPECT_NE(readFile(path).find("\"statusLog\":[{\"view\":\"XYView (Top): Unnamed\","
                                       "\"text\":\"Saved MAP format\"}]"),
+                  std::string::npos);
+    }
+    std::filesystem::remove(path);
+}
+
+// The state of the small dialogs: list lines, a combo's line, a text child, a map's selection.
+TEST(testReporter, theReportShowsListsCombosTextsAndTheSelection) {
+    qtTestApp();
+    fakePrompts answers;
+    memorySettingsStore store;
+    editorSession session(store);
+    session.getResources().useEmptyDefaults();
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("cindral-reporter-lists-" + std::to_string(getpid()) + ".json");
+    {
+        mainFrame frame(session);
+        frame.resize(1000, 700);
+        frame.show();
+        testReporter reporter(frame, path.string());
+        frame.command(cmd::fileNew);
+        mapEntity& map = *session.documents()[0];
+        {
+            edit e(map, "Add");
+            auto light = std::make_unique<entity>();
+            light->setKey("classname", "light");
+            light->setKey("XMPentityname", "lamp");
+            map.selectOnly(e.add(std::move(light)));
+            e.commit();
+        }
+        frame.command(cmd::checkMap);
+        frame.command(cmd::keyList);
+        QApplication::processEvents();
+        reporter.refresh();
+        const std::string report = readFile(path);
+        EXPECT_NE(report.find("\"selection\":[{\"classname\":\"light\",\"name\":\"lamp\"}]"),
+                  std::string::npos)
+            << report;
+        EXPECT_NE(report.find("\"text\":\"Normal\",\"id\":103,\"kind\":\"QComboBox\""),
+                  std::string::npos);
+        EXPECT_NE(report.find("\"items\":[{\"text\":\"Normal\",\"x\":0,\"y\":0,\"width\":0,"
+                              "\"height\":0,\"selected\":true},{\"text\":\"Strict\""),
+                  std::string::npos);
+        EXPECT_NE(report.find("\"id\":101,\"kind\":\"QListWidget\""), std::string::npos);
+        EXPECT_NE(report.find("\"title\":\"Key List\",\"kind\":\"QPlainTextEdit\""),
                   std::string::npos);
     }
     std::filesystem::remove(path);

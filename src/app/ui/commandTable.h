@@ -43,3 +43,8 @@ void addViewCommands(mainFrame& frame, commandTable& table);
 void addWindowCommands(mainFrame& frame, commandTable& table);
 void addArchiveCommands(mainFrame& frame, commandTable& table);
 void addCompileCommands(mainFrame& frame, commandTable& table);
+// Options, Find, the Key List and the Tools menu's Set QC, Purge, Files List and Check Map.
+void addDialogCommands(mainFrame& frame, commandTable& table);
+void addOrganiseCommands(mainFrame& frame, commandTable& table);
+void addGroupCommands(mainFrame& frame, commandTable& table);
+void addTextureCommands(mainFrame& frame, commandTable& table);

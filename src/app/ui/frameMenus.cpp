@@ -86,12 +86,15 @@ void frameMenus::buildMenuBar() {
     QMenu* file = bar->addMenu("&File");
     addCommand(file, cmd::fileNew, "&New");
     addCommand(file, cmd::fileOpen, "&Open...\tCtrl+O");
+    addCommand(file, cmd::insertGroup, "&Insert Group\tCtrl+I");
     addCommand(file, cmd::closeMap, "&Close");
     file->addSeparator();
     addCommand(file, cmd::fileSave, "&Save\tCtrl+S");
     addCommand(file, cmd::fileSaveAs, "Save &as...\tCtrl+Shift+S");
+    addCommand(file, cmd::saveGroup, "Save &Group");
     QMenu* exportMenu = file->addMenu("&Export");
     addCommand(exportMenu, cmd::exportQuake, "&Quake");
+    addCommand(file, cmd::options, "O&ptions...");
     file->addSeparator();
     // The recent files sit in the menu itself; their texts are renewed whenever it opens.
     for (uint16_t i = 0; i < 6; ++i)
@@ -112,6 +115,7 @@ void frameMenus::buildMenuBar() {
     edit->addSeparator();
     addCommand(edit, cmd::duplicate, "&Duplicate\tCtrl+D");
     addCommand(edit, cmd::multiDupe, "&Multi Dupe\tShift+Ctrl+D");
+    addCommand(edit, cmd::findEntity, "&Find Entity...\tCtrl+Shift+F");
 
     // The tools of later work (Lay path, Face edit, Touch up) come with their menu items.
     QMenu* modes = bar->addMenu("&Modes");
@@ -125,23 +129,44 @@ void frameMenus::buildMenuBar() {
     modes->addSeparator();
     addCommand(modes, toolCommand::next, "&Next\tTAB");
 
+    // Operate and Tools in the order of the full menus; the items of tools still to come are
+    // hidden until their commands have handlers (hideUnhandled).
     QMenu* operate = bar->addMenu("&Operate");
-    addCommand(operate, cmd::matrix, "&Matrix...");
-    addCommand(operate, cmd::scaleFlip, "S&cale/Flip...");
-    operate->addSeparator();
-    addCommand(operate, cmd::csgSubtract, "CSG &Subtraction\tS");
-    addCommand(operate, cmd::csgIntersect, "CSG &Intersection");
-    addCommand(operate, cmd::hollow, "H&ollow");
-    operate->addSeparator();
-    addCommand(operate, cmd::group, "&Group");
-    addCommand(operate, cmd::ungroup, "&Ungroup");
-
-    QMenu* tools = bar->addMenu("&Tools");
-    addCommand(tools, cmd::densityAnalysis, "&Density analysis...");
-    addCommand(tools, cmd::memoryAnalysis, "&Memory analysis...");
-    tools->addSeparator();
-    addCommand(tools, cmd::getInfo, "&Get info...");
-    QMenu* pak = tools->addMenu("&Pak");
+    const std::pair<uint16_t, const char*> operateItems[] = {
+        {51705, "&Matrix..."},
+        {51698, "S&cale/Flip..."},
+        {51984, "CSG &Subtraction\tS"},
+        {51788, "CSG &Intersection"},
+        {51725, "H&ollow"},
+        {cmd::setLeading, "Set as &Leading"},
+        {202, "&Group"},
+        {203, "&Ungroup"},
+        {cmd::showHidden, "&Show temp. hidden"},
+        {cmd::hideSelection, "&Hide selection\tJ"},
+    };
+    for (const auto& [id, caption] : operateItems)
+        addCommand(operate, id, caption);
+    QMenu* toolsMenu = bar->addMenu("&Tools");
+    const std::pair<uint16_t, const char*> toolItems[] = {
+        {cmd::insertTemplate, "&Insert Template instance"},
+        {cmd::embed, "E&mbed..."},
+        {cmd::insertLayer, "Insert l&ayer"},
+        {cmd::entityTree, "&Entity tree...\tCtrl+R"},
+        {cmd::textureBrowser, "&Texture browser...\tCtrl+T"},
+        {cmd::layersList, "&Layers list...\tCtrl+L"},
+        {cmd::densityAnalysis, "&Density analysis..."},
+        {cmd::memoryAnalysis, "&Memory analysis..."},
+        {cmd::wadManager, "Wa&d Manager..."},
+        {51713, "Set &QC..."},
+        {51710, "P&urge redundant files"},
+        {51683, "&Open files..."},
+        {cmd::editWorldspawn, "Edit &worldspawn..."},
+        {cmd::getInfo, "&Get info..."},
+        {51708, "&Check Map..."},
+    };
+    for (const auto& [id, caption] : toolItems)
+        addCommand(toolsMenu, id, caption);
+    QMenu* pak = toolsMenu->addMenu("&Pak");
     addCommand(pak, cmd::pakNew, "&New...");
     addCommand(pak, cmd::pakTool, "&Tool...");
 
@@ -183,13 +208,14 @@ void frameMenus::buildMenuBar() {
     addCommand(window, cmd::large3D, "&3D Large");
     addCommand(window, cmd::refreshAll, "&Refresh All\tR");
     addCommand(window, cmd::showToolbar, "Show Tool&bar", true);
+    addCommand(window, cmd::keyList, "&Keylist\t?");
     window->addSeparator();
     addCommand(window, cmd::newTopView, "New &XY(Top) View\tCtrl+2");
     addCommand(window, cmd::newSideView, "New &YZ(Side) View\tCtrl+Y");
     addCommand(window, cmd::newFrontView, "New X&Z(Front) View\tCtrl+Z");
     window->addSeparator();
     addCommand(window, cmd::about, "&About");
-    for (QMenu* m : {file, edit, modes, operate, tools, view, compile, window})
+    for (QMenu* m : {file, edit, modes, operate, toolsMenu, view, compile, window})
         QObject::connect(m, &QMenu::aboutToShow, &frame, [this] {
             if (aboutToShow)
                 aboutToShow();
@@ -227,8 +253,7 @@ void frameMenus::buildBrushMenu() {
     item(cmd::csgSubtract, "&Subtract\tS");
     brushMenu->addSeparator();
     item(cmd::centreAndZoom, "Center and &Zoom\tQ");
-    // The properties window comes with the organising tools.
-    item(cmd::properties, "P&roperties\tAlt+Enter")->setEnabled(false);
+    item(cmd::properties, "P&roperties\tAlt+Enter");
 }
 
 void frameMenus::buildToolbar() {
@@ -247,6 +272,9 @@ void frameMenus::buildToolbar() {
     };
     button(cmd::fileOpen, "O", QColor(70, 110, 170));
     button(cmd::fileSave, "S", QColor(70, 110, 170));
+    button(cmd::groupPopup, "G+", QColor(70, 110, 170));
+    tools->addSeparator();
+    button(cmd::hideSelection, "H", QColor(120, 120, 120));
     tools->addSeparator();
     QAction* primitive = tools->addAction(
         QIcon(toolPicturePixmap(toolPicture::createCube).scaled(24, 24)), QString());
@@ -261,6 +289,7 @@ void frameMenus::buildToolbar() {
     button(cmd::multiDupe, "MD", QColor(150, 110, 60));
     tools->addSeparator();
     button(cmd::csgSubtract, "-", QColor(170, 60, 60));
+    button(cmd::checkMap, "!", QColor(170, 120, 40));
     tools->addSeparator();
     button(cmd::mapModePopup, "2D", QColor(90, 140, 80));
     tools->addSeparator();
@@ -288,6 +317,34 @@ void frameMenus::updateStates(mapEntity* map, int mapMode, const options& o) {
     actions[cmd::modeHeights]->setChecked(mapMode == 2);
     actions[cmd::modeLayerColour]->setChecked(mapMode == 3);
     updateRecentFiles(o);
+}
+
+void frameMenus::hideUnhandled(const std::function<bool(uint16_t)>& handles) {
+    std::function<bool(QMenu*)> walk = [&](QMenu* menu) {
+        bool any = false;
+        for (QAction* a : menu->actions()) {
+            if (a->menu()) {
+                const bool shown = walk(a->menu());
+                a->setVisible(shown);
+                any = any || shown;
+            } else if (a->data().isValid()) {
+                const bool shown = handles(static_cast<uint16_t>(a->data().toUInt()));
+                a->setVisible(shown);
+                any = any || shown;
+            }
+        }
+        return any;
+    };
+    for (QAction* top : frame.menuBar()->actions())
+        if (top->menu())
+            top->setVisible(walk(top->menu()));
+}
+
+QWidget* frameMenus::toolbarButton(uint16_t id) const {
+    for (QAction* a : tools->actions())
+        if (a->data().isValid() && a->data().toUInt() == id)
+            return tools->widgetForAction(a);
+    return nullptr;
 }
 
 void frameMenus::updateRecentFiles(const options& o) {

@@ -16,6 +16,7 @@ class QAction;
 class QMainWindow;
 class QMenu;
 class QToolBar;
+class QWidget;
 
 class frameMenus {
   public:
@@ -42,6 +43,11 @@ class frameMenus {
     // (-1 without an active 2D view); the recent files from the options.
     void updateStates(mapEntity* map, int mapMode, const options& o);
     void updateRecentFiles(const options& o);
+    // Menu items whose command has no handler yet (its issue has not landed) are hidden, so the
+    // menus keep their order and show only what works; a submenu left empty goes too.
+    void hideUnhandled(const std::function<bool(uint16_t)>& handles);
+    // The toolbar button of a command, for the popups it opens under itself; none without one.
+    QWidget* toolbarButton(uint16_t id) const;
 
   private:
     void buildMenuBar();

@@ -3,7 +3,9 @@
 #include "app/frameCommands.h"
 #include "app/options.h"
 #include "document/entity.h"
+#include "document/layers.h"
 #include "document/mapEntity.h"
+#include "textures/ui/textureListView.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -12,20 +14,15 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 
 #include <algorithm>
-#include <strings.h>
 
 namespace {
 
 QString qs(const std::string& s) {
     return QString::fromStdString(s);
-}
-
-bool isLayer(const entity& e) {
-    const std::string* cls = e.getKey("classname");
-    return cls && strcasecmp(cls->c_str(), "layer") == 0;
 }
 
 } // namespace
@@ -34,9 +31,10 @@ frameTray::frameTray(options& opts, QWidget* parent) : QWidget(parent), opts(opt
     setMouseTracking(true);
     layersButton = new QPushButton("Layers", this);
     layersButton->setObjectName("402");
-    // The layer window comes with the layer tools; until then the button cannot
-    // do anything.
-    layersButton->setEnabled(false);
+    connect(layersButton, &QPushButton::clicked, this, [this] {
+        if (onCommand)
+            onCommand(cmd::layersButton);
+    });
     layerCombo = new QComboBox(this);
     layerCombo->setObjectName("403");
     connect(layerCombo, &QComboBox::activated, this, [this](int index) { chooseLayer(index); });
@@ -51,13 +49,15 @@ frameTray::frameTray(options& opts, QWidget* parent) : QWidget(parent), opts(opt
     sidesLabel = new QLabel("Sides:", this);
     sidesEdit = new QLineEdit("6", this);
     sidesEdit->setObjectName("401");
-    textureList = new QFrame(this);
-    textureList->setObjectName("CDLTextureList");
-    textureList->setFrameShape(QFrame::StyledPanel);
-    textureList->setAutoFillBackground(true);
-    QPalette dark = textureList->palette();
-    dark.setColor(QPalette::Window, QColor(60, 60, 60));
-    textureList->setPalette(dark);
+    // The tray's texture list: the recent textures in 32-pixel cells.
+    textureList = new textureListView(this);
+    textureList->info().cellSize = 32;
+    textureList->info().listKind = listKind::recent;
+    textureList->captionsShown = [this] { return this->opts.noTextureCaptions == 0; };
+    connect(textureList, &textureListView::archiveChanged, this, [this](wadChange what) {
+        if (what != wadChange::cache)
+            update(width() - 40, height() - 20, 40, 20);
+    });
     modifiedMarker = new QLabel(this);
     modifiedMarker->setObjectName("IDENTBIT");
     modifiedMarker->setAutoFillBackground(true);
@@ -71,6 +71,28 @@ frameTray::frameTray(options& opts, QWidget* parent) : QWidget(parent), opts(opt
     backToMap = new QPushButton("Back to map", this);
     backToMap->setObjectName("406");
     backToMap->hide();
+    connect(backToMap, &QPushButton::clicked, this, [this] {
+        if (onCommand)
+            onCommand(cmd::backToMap);
+    });
+    // Menu 1012 on the template list: edit the template as the leading group, or its properties.
+    templateMenu = new QMenu(this);
+    templateMenu->setObjectName("1012");
+    for (const auto& [id, caption] : {std::pair<uint16_t, const char*>{cmd::templateEdit, "&Edit"},
+                                      {cmd::templateProperties, "&Properties"}}) {
+        QAction* a = templateMenu->addAction(caption);
+        a->setData(id);
+        connect(a, &QAction::triggered, this, [this, id = id] {
+            if (onCommand)
+                onCommand(id);
+        });
+    }
+    templateList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(templateList, &QListWidget::customContextMenuRequested, this, [this](QPoint at) {
+        if (QListWidgetItem* item = templateList->itemAt(at))
+            templateList->setCurrentItem(item);
+        templateMenu->popup(templateList->viewport()->mapToGlobal(at));
+    });
     QFont trayFont = font();
     trayFont.setPointSize(std::max(7, trayFont.pointSize() - 1));
     for (QWidget* w : std::initializer_list<QWidget*>{
@@ -107,15 +129,6 @@ void frameTray::showTool(int index, const QPixmap& picture) {
     if (hadPicture != !toolPicture.isNull())
         layoutTray();
     update();
-}
-
-void frameTray::paintEvent(QPaintEvent*) {
-    if (toolPicture.isNull())
-        return;
-    // The current tool's picture, left of the tool selector.
-    const frameLayout l = layoutFrame(width(), height(), 0, traySize(), opts.largeness != 0, true);
-    QPainter p(this);
-    p.drawPixmap(l.toolCombo.x - 20, 50, toolPicture);
 }
 
 void frameTray::layoutTray() {
@@ -162,6 +175,51 @@ void frameTray::refreshLists(mapEntity* map) {
     }
 }
 
+void frameTray::showTextures(mapEntity* map) {
+    const wadList none;
+    const wadList& wads = map ? map->getWads() : none;
+    if (map == textureMap && wads == textureList->info().archives())
+        return;
+    textureMap = map;
+    textureList->attach(wads);
+    textureList->rebuild(listKind::recent);
+    update(width() - 40, height() - 20, 40, 20);
+}
+
+void frameTray::withholdTextures(bool withhold) {
+    texturesWithheld = withhold;
+    textureList->setVisible(!withhold);
+    update();
+}
+
+void frameTray::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    // The current tool's picture, left of the tool selector.
+    if (!toolPicture.isNull()) {
+        const frameLayout l =
+            layoutFrame(width(), height(), 0, traySize(), opts.largeness != 0, true);
+        painter.drawPixmap(l.toolCombo.x - 20, 50, toolPicture);
+    }
+    // The current texture in the bottom-right corner.
+    texture* t = currentTexture && !texturesWithheld ? currentTexture() : nullptr;
+    if (!t)
+        return;
+    const windowRect r = currentTexturePicture(width(), height(), t->width, t->height);
+    const pixelBuffer pixels = t->pixels();
+    if (!pixels || r.width <= 0 || r.height <= 0 ||
+        pixels->size() < std::size_t(t->renderWidth) * t->renderHeight)
+        return;
+    QImage image(pixels->data(), t->renderWidth, t->renderHeight, t->renderWidth,
+                 QImage::Format_Indexed8);
+    QList<QRgb> colours;
+    for (std::size_t i = 0; i < PALETTE_COLOURS; ++i)
+        colours.push_back(
+            qRgb(gamePalette()[i].red, gamePalette()[i].green, gamePalette()[i].blue));
+    image.setColorTable(colours);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(QRect(r.x, r.y, r.width, r.height), image);
+}
+
 void frameTray::chooseLayer(int row) {
     mapEntity* map = activeMap ? activeMap() : nullptr;
     if (!map || row < 0)
@@ -203,6 +261,11 @@ void frameTray::resizeEvent(QResizeEvent*) {
 
 void frameTray::mousePressEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
+    if (e->button() == Qt::LeftButton && isCurrentTextureCorner(width(), height(), p.x(), p.y())) {
+        if (onCommand)
+            onCommand(cmd::textureBrowser);
+        return;
+    }
     if (e->button() == Qt::LeftButton &&
         isTrayBorder(width(), height(), traySize(), p.x(), p.y())) {
         dragging = true;

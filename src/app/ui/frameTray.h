@@ -19,7 +19,10 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QPushButton;
+class texture;
+class textureListView;
 
 class frameTray : public QWidget {
     Q_OBJECT
@@ -42,6 +45,14 @@ class frameTray : public QWidget {
     // templates, 406 "Back to map"); none for any other id.
     QWidget* control(uint16_t id) const;
 
+    // The texture list shows the recent textures of the map's first archive (none: empty); it
+    // attaches again when the map or its archive list changed.
+    void showTextures(mapEntity* map);
+    textureListView& textures() const { return *textureList; }
+    // While a compile conserves memory the tray shows no texture pictures (the list and the
+    // current texture), so that nothing fills the archives' caches again.
+    void withholdTextures(bool withhold);
+
     // The map whose current layer the layer selector changes (the frame's active map).
     std::function<mapEntity*()> activeMap;
     // A tool chosen in the tool selector (by the user only: showTool does not call it).
@@ -51,6 +62,12 @@ class frameTray : public QWidget {
     void setTools(const std::vector<std::tuple<QString, QPixmap, bool>>& entries);
     // The current tool: the selector shows it and its picture is drawn beside it.
     void showTool(int index, const QPixmap& picture);
+    // The texture drawn in the bottom-right corner (the active map's current texture), none for
+    // no picture.
+    std::function<texture*()> currentTexture;
+    // A click on the picture's corner sends the texture browser's command.
+    // The commands of the tray's buttons and the template list's menu (402, 406, 51798, 51799).
+    std::function<void(uint16_t id)> onCommand;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -70,9 +87,12 @@ class frameTray : public QWidget {
     QComboBox* toolCombo = nullptr;
     QLabel* sidesLabel = nullptr;
     QLineEdit* sidesEdit = nullptr;
-    QFrame* textureList = nullptr;
+    textureListView* textureList = nullptr;
+    mapEntity* textureMap = nullptr;
+    bool texturesWithheld = false;
     QLabel* modifiedMarker = nullptr;
     QListWidget* templateList = nullptr;
     QPushButton* backToMap = nullptr;
     QPixmap toolPicture;
+    QMenu* templateMenu = nullptr;
 };

@@ -8,8 +8,12 @@
 #include "app/ui/frameTray.h"
 #include "app/ui/mapChild.h"
 #include "app/ui/mapWindow.h"
+#include "app/ui/organiseWindows.h"
 #include "platform/qt/qtFileDialogs.h"
 #include "platform/qt/qtKeyMap.h"
+#include "textures/ui/textureBrowser.h"
+#include "textures/ui/textureListView.h"
+#include "textures/wadFile.h"
 #include "tools/toolSet.h"
 #include "tools/ui/toolArt.h"
 #include "views/pos.h"
@@ -36,6 +40,9 @@
 namespace {
 
 bool isTextField(QWidget* w) {
+    // The texture lists search by the letter typed.
+    if (w && w->property("takesCharacters").toBool())
+        return true;
     return qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
            qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
            (qobject_cast<QComboBox*>(w) && static_cast<QComboBox*>(w)->isEditable());
@@ -61,6 +68,8 @@ mainFrame::mainFrame(editorSession& session) : session(session) {
     setAcceptDrops(true);
     tray = new frameTray(session.getOptions(), this);
     tray->activeMap = [this] { return activeMap(); };
+    tray->currentTexture = [this] { return currentTexture(); };
+    tray->onCommand = [this](uint16_t id) { command(id); };
     setCentralWidget(tray);
     mdiArea = new QMdiArea(tray);
     mdiArea->setObjectName("CDLMDIClient");
@@ -108,23 +117,38 @@ mainFrame::mainFrame(editorSession& session) : session(session) {
     addWindowCommands(*this, handlers);
     addArchiveCommands(*this, handlers);
     addCompileCommands(*this, handlers);
+    addDialogCommands(*this, handlers);
+    addOrganiseCommands(*this, handlers);
+    addGroupCommands(*this, handlers);
+    addTextureCommands(*this, handlers);
+    menuSet->hideUnhandled([this](uint16_t id) { return handles(id); });
+    tray->onCommand = [this](uint16_t id) {
+        command(id, (QApplication::keyboardModifiers() & Qt::ShiftModifier) != 0);
+    };
+    textureConservation = session.conservation().join([this] { conserveTextures(true); },
+                                                      [this] { conserveTextures(false); });
     qApp->installEventFilter(this);
     resize(1280, 860);
 }
 
 mainFrame::~mainFrame() {
     qApp->removeEventFilter(this);
+    textureConservation.reset();
     // The tools act through this frame: none is current once it goes.
     if (toolSet* tools = session.tools())
         tools->stop();
     // The tray and the menus go before the MDI area, which may still announce activations.
     disconnect(mdiArea, nullptr, this, nullptr);
-    // Windows go before the documents they show, and while the frame is still whole.
-    for (QMdiSubWindow* w : mdiArea->subWindowList())
+    // Windows go before the documents they show, and while the frame is still whole: the map
+    // windows, and the others (texture browsers) that follow a map or an archive.
+    for (QMdiSubWindow* w : mdiArea->subWindowList()) {
         if (auto* view = qobject_cast<mapWindow*>(w)) {
             view->closeWithoutAsking();
             delete view;
+        } else {
+            delete w;
         }
+    }
 }
 
 QAction* mainFrame::actionFor(uint16_t id) const {
@@ -269,7 +293,24 @@ void mainFrame::refreshTray() {
     for (int axis = 0; axis < 3; ++axis)
         menuSet->action(limits[axis])->setChecked(view && (view->view().moveMask & (1 << axis)));
     tray->showModified(map && map->isModified());
+    followActiveMap(*this, map);
+    tray->showTextures(map);
+    tray->update();
     update();
+}
+
+texture* mainFrame::currentTexture() const {
+    // The map of the active 2D view, or else the active texture browser's.
+    mapEntity* map = nullptr;
+    if (mapWindow* view = activeView())
+        map = view->map();
+    else if (QMdiSubWindow* w = mdiArea->activeSubWindow())
+        if (auto* browser = qobject_cast<textureBrowser*>(w->widget()))
+            map = browser->map();
+    if (!map || map->getWads().empty())
+        return nullptr;
+    auto* archive = dynamic_cast<wadFile*>(map->getWads().front());
+    return archive ? archive->currentTexture() : nullptr;
 }
 
 void mainFrame::refreshTrayLists() {
@@ -299,6 +340,11 @@ void mainFrame::redrawAll() {
     for (QMdiSubWindow* w : mdiArea->subWindowList())
         if (auto* view = qobject_cast<mapWindow*>(w))
             view->redraw();
+    // The texture lists draw with the palette and the captions option, which may have changed.
+    for (textureBrowser* browser : browserList())
+        browser->list().viewport()->update();
+    tray->textures().viewport()->update();
+    tray->update();
     update();
 }
 
@@ -344,6 +390,13 @@ void mainFrame::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
 }
 
+void mainFrame::conserveTextures(bool conserve) {
+    for (textureBrowser* browser : browserList())
+        if (QWidget* window = browser->parentWidget())
+            window->setVisible(!conserve);
+    tray->withholdTextures(conserve);
+}
+
 bool mainFrame::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return QMainWindow::eventFilter(watched, event);
@@ -359,6 +412,12 @@ bool mainFrame::eventFilter(QObject* watched, QEvent* event) {
     const char character = text.size() == 1 && text[0].unicode() < 128 ? text[0].toLatin1() : 0;
     const uint16_t id = findAccelerator(virtualKeyFromEvent(*key), mods, character);
     if (id == 0 || !handles(id))
+        return false;
+    // Cut, Copy, Paste, Clear and Insert go to the active child: a window other than a 2D view
+    // (the entity tree's Delete) handles its key itself.
+    const bool forwarded = id == cmd::cut || id == cmd::copy || id == cmd::paste ||
+                           id == cmd::clear || id == cmd::insert;
+    if (forwarded && !qobject_cast<mapWindow*>(mdiArea->activeSubWindow()))
         return false;
     if (isPlainKey(mods) && (isTextField(widget) || isTextField(QApplication::focusWidget())))
         return false;

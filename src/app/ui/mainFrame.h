@@ -5,6 +5,7 @@
 // and otherwise hands the id to the active window. The menus live in frameMenus, the tray in
 // frameTray, the handlers in the command table's files.
 
+#include "app/memoryConservation.h"
 #include "app/ui/commandTable.h"
 #include "app/ui/dialogList.h"
 #include "document/mapEntity.h"
@@ -20,6 +21,7 @@
 #include <vector>
 
 class editorSession;
+class entity;
 class fileDialogs;
 class frameToolHost;
 class pos;
@@ -29,6 +31,7 @@ class mapEntity;
 class mapWindow;
 class QAction;
 class QMdiArea;
+class texture;
 
 class mainFrame : public QMainWindow {
     Q_OBJECT
@@ -57,6 +60,9 @@ class mainFrame : public QMainWindow {
 
     // The map of the active MDI child (any window that belongs to a map), or none.
     mapEntity* activeMap() const;
+    // The texture new faces get: the current texture of the first archive of the active 2D
+    // view's map, or else of the active texture browser's; none without either.
+    texture* currentTexture() const;
     mapWindow* activeView() const;
     // The 2D view a command on the map acts in: the active view when it shows the map, else the
     // map's first view; none without one.
@@ -95,6 +101,14 @@ class mainFrame : public QMainWindow {
 
     // The current tool changed: the tray's selector and picture show tool `index`.
     void showTool(int index);
+    // The entity properties dialog, modal, on an entity that belongs to no map: the Options
+    // sheet's entity bindings edit their prototypes with it. The properties dialog's code
+    // provides it; until it does the bindings' "Edit" is disabled.
+    using detachedEntityEditor = std::function<void(entity& e, QWidget* parent)>;
+    void setDetachedEntityEditor(detachedEntityEditor editor) {
+        detachedEditor = std::move(editor);
+    }
+    const detachedEntityEditor& detachedEntityEdit() const { return detachedEditor; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -103,6 +117,8 @@ class mainFrame : public QMainWindow {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Hides the texture browsers and the tray's pictures, or shows them again.
+    void conserveTextures(bool conserve);
     // Follows a map's notifications (tray, titles) while it is open.
     void followDocument(mapEntity* document);
     std::map<mapEntity*, documentSubscription> documentEvents;
@@ -118,4 +134,8 @@ class mainFrame : public QMainWindow {
     std::unique_ptr<frameToolHost> toolSide;
     frameTray* tray = nullptr;
     QMdiArea* mdiArea = nullptr;
+    detachedEntityEditor detachedEditor;
+    // The texture browsers and the tray's pictures give their memory back while a compile
+    // conserves it.
+    memoryConservation::membership textureConservation;
 };

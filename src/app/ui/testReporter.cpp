@@ -3,10 +3,14 @@
 #include "app/editorSession.h"
 #include "app/frameCommands.h"
 #include "app/ui/frameMenus.h"
+#include "app/ui/layerWindow.h"
 #include "app/ui/mainFrame.h"
 #include "app/ui/mapChild.h"
 #include "app/ui/mapWindow.h"
 #include "document/mapEntity.h"
+#include "textures/ui/textureBrowser.h"
+#include "textures/ui/textureListView.h"
+#include "textures/wadFile.h"
 #include "tools/toolSet.h"
 #include "views/pos.h"
 #include "views/ui/mapView.h"
@@ -14,6 +18,7 @@
 
 #include <QtGui/QAction>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractSlider>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -25,7 +30,9 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QToolBar>
+#include <QtWidgets/QTreeWidget>
 
 namespace {
 
@@ -75,6 +82,39 @@ void addRows(reportControl& c, const QListWidget* list) {
     }
 }
 
+// The items of a tree in tree order, those inside collapsed items left out.
+void addRows(reportControl& c, const QTreeWidget* tree) {
+    c.isList = true;
+    const QWidget* viewport = tree->viewport();
+    int n = 0;
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(tree)); *it && n < MAX_REPORTED_ROWS;
+         ++it) {
+        const QRect r = tree->visualItemRect(*it);
+        if (r.isEmpty())
+            continue;
+        reportItem row{text((*it)->text(0)), globalRect(viewport, r), *it == tree->currentItem(), 0,
+                       (*it)->isExpanded()};
+        for (const QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
+            ++row.depth;
+        c.items.push_back(std::move(row));
+        ++n;
+    }
+}
+
+// A layer window's rows, the current layer's selected.
+void addRows(reportControl& c, const layerList* list) {
+    c.isList = true;
+    const auto* owner = qobject_cast<const layerWindow*>(list->parentWidget());
+    if (!owner)
+        return;
+    for (std::size_t r = 0; r < owner->rows().size(); ++r) {
+        const int y = layerRowTop(static_cast<int>(r), owner->scrollOffset()) + 1;
+        c.items.push_back({owner->rows()[r].name,
+                           globalRect(list, QRect(1, y, list->rowsWidth(), LAYER_ROW_HEIGHT)),
+                           owner->rows()[r].current});
+    }
+}
+
 // A dialog's controls: its buttons, its lists with their rows, and every control named by its
 // control id.
 std::vector<reportControl> controlsOf(const QWidget* window) {
@@ -84,9 +124,24 @@ std::vector<reportControl> controlsOf(const QWidget* window) {
             continue;
         bool named = false;
         const int id = w->objectName().toInt(&named);
+        // Each tab of a tab bar is a control of its own, named by its text.
+        if (const auto* tabs = qobject_cast<const QTabBar*>(w)) {
+            for (int i = 0; i < tabs->count(); ++i) {
+                reportControl tab;
+                tab.text = text(tabs->tabText(i));
+                tab.kind = "QTabBar";
+                tab.rect = globalRect(tabs, tabs->tabRect(i));
+                tab.checkable = true;
+                tab.checked = i == tabs->currentIndex();
+                out.push_back(std::move(tab));
+            }
+            continue;
+        }
         const auto* button = qobject_cast<const QAbstractButton*>(w);
         const auto* list = qobject_cast<const QListWidget*>(w);
-        if (!button && !named && !list)
+        const auto* tree = qobject_cast<const QTreeWidget*>(w);
+        const auto* layers = qobject_cast<const layerList*>(w);
+        if (!button && !named && !list && !tree)
             continue;
         reportControl c;
         c.id = named ? id : 0;
@@ -94,6 +149,10 @@ std::vector<reportControl> controlsOf(const QWidget* window) {
             c.name = text(w->objectName());
         if (list)
             addRows(c, list);
+        if (tree)
+            addRows(c, tree);
+        if (layers)
+            addRows(c, layers);
         c.kind = w->metaObject()->className();
         c.rect = globalRect(w);
         c.enabled = w->isEnabled();
@@ -105,6 +164,14 @@ std::vector<reportControl> controlsOf(const QWidget* window) {
             c.text = text(edit->text());
         } else if (const auto* label = qobject_cast<const QLabel*>(w)) {
             c.text = text(label->text());
+        } else if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
+            // Its lines as the rows of a list, the current one selected.
+            c.isList = true;
+            for (int i = 0; i < combo->count(); ++i)
+                c.items.push_back({text(combo->itemText(i)), {}, i == combo->currentIndex()});
+            c.text = text(combo->currentText());
+        } else if (const auto* slider = qobject_cast<const QAbstractSlider*>(w)) {
+            c.text = std::to_string(slider->value());
         }
         out.push_back(std::move(c));
     }
@@ -123,6 +190,42 @@ bool isReportedWindow(const QWidget* w, const QWidget* frame) {
 std::string axesOf(const ::pos& view) {
     const char letters[] = "XYZ";
     return {letters[view.orienu % 3], letters[view.orienv % 3]};
+}
+
+reportTextureList textureListOf(const textureListView& list, std::string owner,
+                                const mapEntity* map, const QTabBar* tabs) {
+    reportTextureList l;
+    const browserInfo& info = list.info();
+    l.owner = std::move(owner);
+    l.map = map ? mapDisplayName(*map) : std::string();
+    if (const wadFile* archive = info.mainArchive()) {
+        l.archive = archive->fileName();
+        l.current = archive->currentTexture()->name;
+    }
+    l.kind = info.listKind;
+    l.cellSize = info.cellSize;
+    l.scroll = list.scrollRow();
+    const browserLayout layout = list.layout();
+    l.columns = layout.columns();
+    l.rect = globalRect(list.viewport());
+    for (const texture* t : info.shown())
+        l.shown.push_back(t->name);
+    const int caption = layout.captionHeight();
+    for (const browserCell& c : layout.cellsAt(list.scrollRow()))
+        l.cells.push_back(
+            {info.shown()[c.index]->name,
+             globalRect(list.viewport(), QRect(c.x, c.y, c.cellWidth, c.cellHeight + caption))});
+    if (tabs)
+        for (int i = 0; i < tabs->count(); ++i) {
+            reportControl c;
+            c.text = text(tabs->tabText(i));
+            c.id = i;
+            c.rect = globalRect(tabs, tabs->tabRect(i));
+            c.checkable = true;
+            c.checked = tabs->currentIndex() == i;
+            l.tabs.push_back(std::move(c));
+        }
+    return l;
 }
 
 std::string answerName(promptAnswer a) {
@@ -217,18 +320,35 @@ testReportState testReporter::collect() const {
         s.focus = std::string(focus->metaObject()->className()) + "#" + text(focus->objectName());
     s.frame = globalRect(&frame);
 
-    for (const auto& d : frame.getSession().documents())
-        s.documents.push_back({mapDisplayName(*d), d->getFileName(), d->isModified()});
+    for (const auto& d : frame.getSession().documents()) {
+        reportDocument doc{mapDisplayName(*d), d->getFileName(), d->isModified(), {}};
+        for (std::size_t i = 0; i < d->selectionCount(); ++i) {
+            const entity* e = d->selectionItem(i);
+            const std::string* cls = e->getKey("classname");
+            const std::string* name = e->getKey("XMPentityname");
+            doc.selection.push_back({cls ? *cls : std::string(), name ? *name : std::string()});
+        }
+        s.documents.push_back(std::move(doc));
+    }
 
     const mapWindow* activeView = frame.activeView();
     for (QMdiSubWindow* child : frame.mdi()->subWindowList()) {
         if (!child->isVisible())
             continue;
         const mapEntity* map = mapOfChild(child);
-        s.children.push_back({text(child->windowTitle()),
-                              child->widget() ? child->widget()->metaObject()->className()
-                                              : child->metaObject()->className(),
-                              map ? mapDisplayName(*map) : std::string(), globalRect(child)});
+        reportChild c{text(child->windowTitle()),
+                      child->widget() ? child->widget()->metaObject()->className()
+                                      : child->metaObject()->className(),
+                      map ? mapDisplayName(*map) : std::string(),
+                      globalRect(child),
+                      {},
+                      {}};
+        if (const auto* shown = qobject_cast<const QPlainTextEdit*>(child->widget()))
+            c.text = text(shown->toPlainText());
+        if (child->widget() && !qobject_cast<const mapWindow*>(child)) {
+            c.controls = controlsOf(child->widget());
+        }
+        s.children.push_back(std::move(c));
         const auto* w = qobject_cast<const mapWindow*>(child);
         if (!w || w->isClosed())
             continue;
@@ -254,6 +374,22 @@ testReportState testReporter::collect() const {
             if (list.at(i) == &p)
                 v.order = static_cast<int>(i);
         s.views.push_back(std::move(v));
+    }
+
+    for (const textureBrowser* b : browserList())
+        if (b->isVisible())
+            s.textureLists.push_back(textureListOf(b->list(), text(b->windowTitle()), b->map(),
+                                                   b->findChild<QTabBar*>("tabs")));
+    if (const auto* tray = frame.centralWidget()->findChild<textureListView*>(
+            QString(), Qt::FindDirectChildrenOnly)) {
+        s.textureLists.push_back(textureListOf(*tray, "tray", frame.activeMap(), nullptr));
+        if (texture* t = frame.currentTexture()) {
+            const QWidget* corner = frame.centralWidget();
+            const windowRect r =
+                currentTexturePicture(corner->width(), corner->height(), t->width, t->height);
+            s.currentTexture = {t->name, globalRect(corner, QRect(r.x, r.y, r.width, r.height)),
+                                t->flatColour.red, t->flatColour.green, t->flatColour.blue};
+        }
     }
 
     const QMenuBar* bar = frame.menuBar();

@@ -84,7 +84,7 @@ void mapView::invalidateSelection() {
 void mapView::documentChanged(const documentChange& change) {
     if (change.closing())
         return;
-    if (change.entitiesChanged() || change.layers || change.currentLayer)
+    if (change.entitiesChanged() || change.layers || change.currentLayer || change.textures)
         redraw();
     else if (change.selection)
         invalidateSelection();
