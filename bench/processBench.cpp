@@ -150,8 +150,9 @@ void buildAll(entity& e) {
 }
 
 // One open in phases, as openMapFile runs them, in this process (the first iteration pays for
-// fresh memory as a new process would; later ones reuse what the heap kept). "build" rebuilds
-// every brush of the opened map again: the part of parse_build that is brush building.
+// fresh memory as a new process would; later ones reuse what the heap kept). parse_build is the
+// read steps with the helper thread building brushes meanwhile; "build" rebuilds every brush of
+// the opened map again on this thread alone: the CPU time brush building costs.
 void BM_OpenBreakdown(benchmark::State& state) {
     silentPrompts quiet;
     scopedPrompts useQuiet(quiet);
