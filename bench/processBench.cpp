@@ -5,6 +5,8 @@
 // textures, classes, first-touch page faults) and what closing the document costs.
 //
 // Run with --benchmark_filter=Process|Breakdown|Close; each reports the median of 5 repetitions.
+// A forked process reports at least this process's resident memory as its peak: run the process
+// figure before anything that fills this process (as the filter above does).
 
 #include "app/resources.h"
 #include "benchDocuments.h"
