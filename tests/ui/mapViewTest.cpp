@@ -72,6 +72,12 @@ struct viewFixture : ::testing::Test {
         view.zoomToMap();
         QApplication::processEvents();
     }
+    // The view asks the current tool about its drag as it closes; a test's own tool is gone by
+    // then.
+    void TearDown() override {
+        context.setCurrentTool(nullptr);
+        widget.reset();
+    }
     void key(int k, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QKeyEvent press(QEvent::KeyPress, k, mods, text);
         QApplication::sendEvent(widget.get(), &press);
