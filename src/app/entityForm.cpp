@@ -2,6 +2,7 @@
 
 #include "document/entity.h"
 #include "document/entityClass.h"
+#include "document/numberText.h"
 #include "platform/userPrompts.h"
 
 #include <charconv>
@@ -14,37 +15,6 @@ constexpr uint32_t BOX_SPAWNFLAGS = 0xFFF;
 constexpr uint32_t BOX_DISPLAY_FLAGS = 0x1F;
 constexpr std::string_view FIELD_KEYS[] = {"XMPentityname", "classname", "origin", "spawnflags",
                                            "XMPcindralflags"};
-
-std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
-// The leading whole number of a key value, as the game reads spawnflags: digits after optional
-// blanks and sign; 0 when there are none.
-long long leadingNumber(std::string_view text) {
-    text = trimBlanks(text);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    long long value = 0;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() ? value : 0;
-}
-
-// The whole text as one whole number in the 16-bit range, none otherwise.
-std::optional<int16_t> wholeNumber16(std::string_view text) {
-    text = trimBlanks(text);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    int value = 0;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || ptr != text.data() + text.size() || value < -32768 || value > 32767)
-        return std::nullopt;
-    return static_cast<int16_t>(value);
-}
 
 bool breaksTheFile(std::string_view text) {
     return text.find_first_of("\"\r\n") != std::string_view::npos;
@@ -86,7 +56,8 @@ entityForm fillForm(const entity& e, bool isWorldspawn) {
         if (!isFieldKey(e.keyName(i)))
             form.rows.push_back({e.keyName(i), e.keyValue(i)});
     const std::string* flags = e.getKey("spawnflags");
-    const auto spawnflags = static_cast<uint32_t>(flags ? leadingNumber(*flags) : 0);
+    const auto spawnflags =
+        static_cast<uint32_t>(flags ? leadingNumberText<long long>(*flags).value_or(0) : 0);
     for (std::size_t b = 0; b < 8; ++b)
         form.spawnflags[b] = (spawnflags & (1u << b)) != 0;
     for (std::size_t d = 0; d < 4; ++d)
@@ -214,7 +185,7 @@ std::optional<std::string> formProblem(const entityForm& form) {
     static const char AXES[3] = {'X', 'Y', 'Z'};
     if (form.originEnabled)
         for (std::size_t k = 0; k < 3; ++k)
-            if (!wholeNumber16(form.origin[k]))
+            if (!wholeNumberText<int16_t>(form.origin[k]))
                 return formatText("Origin %c must be a whole number from -32768 to 32767", AXES[k]);
     if (breaksTheFile(form.entityName))
         return std::string("The entity name cannot hold a double quote or a line break");
@@ -238,8 +209,9 @@ void applyForm(const entityForm& form, entity& e) {
         e.setKey("XMPentityname", form.entityName);
     e.setKey("classname", form.className.empty() ? std::string("brush") : form.className);
     if (form.originEnabled)
-        e.setOrigin(*wholeNumber16(form.origin[0]), *wholeNumber16(form.origin[1]),
-                    *wholeNumber16(form.origin[2]));
+        e.setOrigin(*wholeNumberText<int16_t>(form.origin[0]),
+                    *wholeNumberText<int16_t>(form.origin[1]),
+                    *wholeNumberText<int16_t>(form.origin[2]));
     for (const keyRow& row : form.rows)
         if (!row.name.empty() && !isFieldKey(row.name))
             e.setKey(row.name, row.value);
@@ -299,7 +271,7 @@ std::string storeRedLetters(std::string_view shown) {
 }
 
 uint32_t valueBits(std::string_view value) {
-    value = trimBlanks(value);
+    value = blanksTrimmed(value);
     uint32_t bits = 0;
     const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), bits);
     return ec == std::errc() ? bits : 0;
@@ -369,7 +341,7 @@ dialShape dialShapeFor(int angle) {
 }
 
 std::optional<int> angleFromText(std::string_view text) {
-    text = trimBlanks(text);
+    text = blanksTrimmed(text);
     int value = 0;
     const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc())

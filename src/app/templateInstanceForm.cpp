@@ -1,10 +1,10 @@
 #include "app/templateInstanceForm.h"
 
 #include "document/entity.h"
+#include "document/numberText.h"
 #include "document/templates.h"
 #include "platform/userPrompts.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace {
@@ -12,29 +12,9 @@ namespace {
 // Each text is read as the dialog's fields read it: at most 1023 characters.
 constexpr std::size_t FIELD_MAX = 1023;
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    return text;
-}
-
 bool isNonZeroNumber(std::string_view text) {
-    text = trimmed(text);
-    float value = 0;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return !text.empty() && ec == std::errc() && ptr == text.data() + text.size() &&
-           std::isfinite(value) && value != 0;
-}
-
-bool isWholeNumber(std::string_view text) {
-    text = trimmed(text);
-    long value = 0;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return !text.empty() && ec == std::errc() && ptr == text.data() + text.size();
+    const std::optional<float> value = wholeNumberText<float>(text);
+    return value && std::isfinite(*value) && *value != 0;
 }
 
 std::string field(const std::string& text) {
@@ -62,7 +42,7 @@ std::optional<std::string> templateInstanceProblem(const templateInstanceForm& f
     for (int k = 0; k < 3; ++k)
         if (!isNonZeroNumber(field(*scales[k])))
             return formatText("Scale %c must be a number other than 0", AXES[k]);
-    if (!isWholeNumber(field(form.rotate)))
+    if (!wholeNumberText<long>(field(form.rotate)))
         return std::string("Rotate must be a whole number of degrees");
     if (form.name.find_first_of("\"\r\n") != std::string::npos)
         return std::string("The name cannot hold a double quote or a line break");

@@ -65,3 +65,19 @@ float textToFloat(std::string_view text) {
     const float f = static_cast<float>(v);
     return negative ? -f : f;
 }
+
+std::string_view blanksTrimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool withoutBlanksAndPlus(std::string_view& text) {
+    text = blanksTrimmed(text);
+    if (text.empty() || text.front() != '+')
+        return true;
+    text.remove_prefix(1);
+    return text.empty() || text.front() != '-';
+}

@@ -4,12 +4,12 @@
 #include "document/edit.h"
 #include "document/entityClass.h"
 #include "document/mapEntity.h"
+#include "document/numberText.h"
 #include "document/transform.h"
 #include "edit/csg.h"
 #include "platform/userPrompts.h"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 #include <memory>
 
@@ -17,38 +17,6 @@ namespace {
 
 constexpr int WIDTH_STEP = 32;
 constexpr int SLIDER_MIDDLE = 8;
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
-// A whole number filling the text (a leading "+" allowed).
-std::optional<long long> wholeNumber(std::string_view text) {
-    text = trimmed(text);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    long long v = 0;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || ptr != text.data() + text.size() || text.empty())
-        return std::nullopt;
-    return v;
-}
-
-// The leading number of the text, as the standard conversion reads it.
-std::optional<long long> leadingNumber(std::string_view text) {
-    text = trimmed(text);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    long long v = 0;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc())
-        return std::nullopt;
-    return v;
-}
 
 // Every entity with faces in the subtree.
 void collectBrushes(const entity& e, std::vector<const brush*>& out) {
@@ -96,7 +64,7 @@ int hollowWidthForSlider(int position) {
 }
 
 int hollowSliderForWidth(std::string_view text) {
-    const std::optional<long long> width = leadingNumber(text);
+    const std::optional<long long> width = leadingNumberText<long long>(text);
     if (!width)
         return SLIDER_MIDDLE;
     const long long position = *width / WIDTH_STEP + SLIDER_MIDDLE;
@@ -104,7 +72,7 @@ int hollowSliderForWidth(std::string_view text) {
 }
 
 std::optional<int> acceptHollowWidth(std::string_view text) {
-    const std::optional<long long> width = wholeNumber(text);
+    const std::optional<long long> width = wholeNumberText<long long>(text);
     if (!width || *width == 0 || *width > std::numeric_limits<int>::max() ||
         *width < std::numeric_limits<int>::min()) {
         prompts().messageBox("Cannot continue", "Wall width must be an integer, and not equal to 0",

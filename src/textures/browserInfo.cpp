@@ -11,7 +11,7 @@ void browserInfo::attach(const wadList& archives) {
 }
 
 wadFile* browserInfo::mainArchive() const {
-    return wads.empty() ? nullptr : dynamic_cast<wadFile*>(wads.front());
+    return ::mainArchive(wads);
 }
 
 void browserInfo::buildTextureList(uint16_t kind, const textureSet* used) {

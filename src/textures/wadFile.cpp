@@ -126,3 +126,7 @@ void wadFile::clearWithRefresh() {
     clearCache();
     notify(wadChange::cache);
 }
+
+wadFile* mainArchive(const wadList& wads) {
+    return wads.empty() ? nullptr : dynamic_cast<wadFile*>(wads.front());
+}

@@ -98,3 +98,7 @@ class wadFile : public textureCache {
     std::vector<std::string> favouriteNameList;
     notifier<wadChange> observers;
 };
+
+// The archive of a map's list whose current texture, recent list and favourites the map uses: the
+// first, when it is an archive file (none for an empty list).
+wadFile* mainArchive(const wadList& wads);

@@ -3,6 +3,7 @@
 #include "document/edit.h"
 #include "document/entity.h"
 #include "document/mapEntity.h"
+#include "document/numberText.h"
 #include "edit/primitives.h"
 #include "platform/userPrompts.h"
 #include "tools/toolSet.h"
@@ -23,23 +24,6 @@ int truncated(float value) {
     return static_cast<int>(std::trunc(value));
 }
 
-// A text the field's own reading turns into a number: optional blanks, a sign, digits and nothing
-// else; anything else reads as 0.
-long fieldNumber(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < INT32_MIN ||
-        value > INT32_MAX)
-        return 0;
-    return value;
-}
-
 std::string sizeText(const vec3& d) {
     return formatText("size:(%i %i %i)", truncated(d[0]), truncated(d[1]), truncated(d[2]));
 }
@@ -47,8 +31,10 @@ std::string sizeText(const vec3& d) {
 } // namespace
 
 int sidesSetting(toolHost& host) {
-    // Compared without sign, as the field is read: a negative number counts as a very large one.
-    const auto value = static_cast<uint32_t>(static_cast<int32_t>(fieldNumber(host.sidesText())));
+    // Compared without sign, as the field is read: a negative number counts as a very large one;
+    // what is no whole number reads as 0.
+    const auto value =
+        static_cast<uint32_t>(wholeNumberText<int32_t>(host.sidesText()).value_or(0));
     if (value < MIN_SIDES) {
         host.setSidesText("3");
         return MIN_SIDES;
@@ -140,10 +126,7 @@ void createCube::mouseUp(pos& view, int x, int y, int) {
     endPoint(view, x, y, u, v);
     // The view's rectangle on its axes; along the depth axis from the depth centre two grid
     // steps on.
-    const float depth = static_cast<float>(view.depthCentre());
-    vec3 s{depth, depth, depth};
-    s[view.orienu] = static_cast<float>(startU);
-    s[view.orienv] = static_cast<float>(startV);
+    vec3 s = pointOnView(view, static_cast<float>(startU), static_cast<float>(startV));
     const float extent = static_cast<float>(2 * view.depthGrid());
     vec3 d{extent, extent, extent};
     d[view.orienu] = static_cast<float>(u - startU);

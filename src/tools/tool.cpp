@@ -58,11 +58,9 @@ bool tool::acceptsBindings() const {
 }
 
 void tool::insertEntityAtPixel(pos& view, int x, int y, const entity& proto) {
-    const float depth = static_cast<float>(view.depthCentre());
-    vec3 point{depth, depth, depth};
-    point[view.orienu] = static_cast<float>(view.mapU(x));
-    point[view.orienv] = static_cast<float>(view.mapV(y));
-    insertEntityAt(view, point, proto.copy());
+    insertEntityAt(
+        view, pointOnView(view, static_cast<float>(view.mapU(x)), static_cast<float>(view.mapV(y))),
+        proto.copy());
 }
 
 entity* tool::insertEntityAt(pos& view, const vec3& at, std::unique_ptr<entity> e) {
@@ -134,6 +132,14 @@ void redrawSelectionInViews(const pos& view) {
             v->window->invalidateSelection();
 }
 
+vec3 pointOnView(const pos& view, float u, float v) {
+    const float depth = static_cast<float>(view.depthCentre());
+    vec3 point{depth, depth, depth};
+    point[view.orienu] = u;
+    point[view.orienv] = v;
+    return point;
+}
+
 entity* addToRoot(pos& view, edit& change, std::unique_ptr<entity> e) {
     entity* root = view.rootEntity();
     if (!root || root == view.map)
@@ -155,10 +161,9 @@ bool currentLayerAccepts(mapEntity& map) {
 
 newTexture textureForNewBrushes(mapEntity& map) {
     const wadList& wads = map.getWads();
-    if (!wads.empty())
-        if (const auto* archive = dynamic_cast<const wadFile*>(wads.front()))
-            if (texture* current = archive->currentTexture())
-                return {current, false};
+    if (const wadFile* archive = mainArchive(wads))
+        if (texture* current = archive->currentTexture())
+            return {current, false};
     return {resolveTexture(wads, "BADTEXT"), true};
 }
 

@@ -140,6 +140,9 @@ class tool : public viewTool {
 std::vector<pos*> viewsOfMap(const pos& view);
 // Every view of the map draws its selection display again (a handle kind changed).
 void redrawSelectionInViews(const pos& view);
+// The point at (u, v) on the view's axes, on its depth centre: where the view puts what it inserts
+// at a pixel or at its centre.
+vec3 pointOnView(const pos& view, float u, float v);
 // Entities are added where the view's root says: the map's current layer, or the opened group.
 entity* addToRoot(pos& view, edit& change, std::unique_ptr<entity> e);
 // The layer question before anything is added to a hidden or disabled current layer: true when

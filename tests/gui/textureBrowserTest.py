@@ -7,8 +7,9 @@ average to the texture's flat colour) and the Recent tab lists it first. Make Fa
 right-click menu writes the favourite to registry.reg at once, and after a restart the Favourites
 tab shows it.
 
-Editing a copy of the archive: Insert a PCX, rename it, remove it (No first: nothing changes);
-`cindral-tool wad list` shows each step on disk. Multiwads: a second archive added and saved makes
+A cuboid dragged out in the top view after choosing a texture carries it on every face of the
+saved map. Editing a copy of the archive: Insert a PCX, rename it, remove it (No first: nothing
+changes); `cindral-tool wad list` shows each step on disk. Multiwads: a second archive added and saved makes
 the map's "wad" key name both; an empty list is refused and the dialog stays."""
 
 import os
@@ -85,6 +86,25 @@ def wad_names(path):
     out = subprocess.run([args.tool, "wad", "list", path], check=True, capture_output=True,
                          text=True).stdout
     return [line.split()[0] for line in out.splitlines() if line.strip()]
+
+
+def brush_faces(path):
+    """The texture names of each brush of a saved map, brush by brush."""
+    brushes, faces, depth = [], None, 0
+    with open(path) as f:
+        for line in f:
+            line = line.strip()
+            if line == "{":
+                depth += 1
+                if depth == 2:
+                    faces = []
+            elif line == "}":
+                if depth == 2:
+                    brushes.append(faces)
+                depth -= 1
+            elif depth == 2 and line.startswith("("):
+                faces.append(line.split(")")[3].split()[0])
+    return brushes
 
 
 def choose_file(ed, title, path):
@@ -166,7 +186,26 @@ try:
     original = wad_names(copy)
 
     with gui.Editor(args.cindral, args.tool, args=[room], workdir=os.path.join(work, "edit")) as ed:
-        open_browser(ed)
+        listing = open_browser(ed)
+        # A cuboid dragged out after choosing a texture carries it on every face.
+        chosen = next(c["name"] for c in listing["cells"] if c["name"] != "brick1")
+        ed.click_control(cell(listing, chosen))
+        ed.wait(lambda r: r["currentTexture"]["name"] == chosen,
+                what="%s to become the current texture" % chosen)
+        top = ed.view("XY")
+        ed.click_control(top)
+        ed.press("alt+1")
+        ed.wait(lambda r: r.get("tool") == "Creating Cube", what="the cube tool")
+        ed.drag((top["x"] + top["width"] // 5, top["y"] + top["height"] // 5),
+                (top["x"] + top["width"] * 2 // 5, top["y"] + top["height"] * 2 // 5))
+        ed.wait(lambda r: r["documents"][0]["modified"], what="the cuboid")
+        ed.press("ctrl+s")
+        ed.wait(lambda r: not r["documents"][0]["modified"], what="the map to be saved")
+        brushes = brush_faces(room)
+        gui.check(brushes == [["brick1"] * 6, [chosen] * 6],
+                  "after choosing %s and dragging a cuboid the map holds %s" % (chosen, brushes))
+        ed.press("ctrl+t")  # the browser comes to the front again
+        ed.wait(lambda r: r["activeChild"] == "Texture Browser", what="the browser in front")
         ed.click_control(control(ed, 104))  # Insert
         choose_file(ed, "Insert texture", pcx)
         ed.wait(lambda r: "newtex" in (browser_list(r) or {}).get("shown", []),

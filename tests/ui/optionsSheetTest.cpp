@@ -6,6 +6,7 @@
 #include "app/frameCommands.h"
 #include "app/keyBindings.h"
 #include "app/ui/dialogParts.h"
+#include "app/ui/entityPropertiesDialog.h"
 #include "app/ui/keyEntryDialog.h"
 #include "app/ui/mainFrame.h"
 #include "document/entity.h"
@@ -189,7 +190,7 @@ TEST_F(sheetFixture, BindingsChangeTheWorkingCopyAtOnce) {
     EXPECT_EQ(list->item(0)->text(), "Return (Unnamed)");
 }
 
-TEST_F(sheetFixture, EditIsDisabledUntilTheFrameOffersThePropertiesDialog) {
+TEST_F(sheetFixture, EditIsDisabledWithoutAnEntityEditor) {
     auto sheet = open();
     ASSERT_TRUE(sheet->showPage(optionsPage::bindings));
     EXPECT_FALSE(control<QPushButton>(*sheet, 3104)->isEnabled());
@@ -337,6 +338,37 @@ TEST_F(frameOptionsFixture, OkTakesTheCopyOverAndSavesCancelDropsIt) {
     EXPECT_EQ(session.getOptions().undoLevels, 10u);
     EXPECT_EQ(session.getOptions().bindingCount(), 0u);
     EXPECT_EQ(store.commits, 1);
+}
+
+// A binding's Edit opens the entity properties dialog, modal, on the working copy's prototype.
+TEST_F(frameOptionsFixture, BindingEditUsesThePropertiesDialogOnThePrototype) {
+    const entity* edited = nullptr;
+    bool ofMap = true;
+    runOptions([&](optionsSheet& sheet) {
+        sheet.showPage(optionsPage::bindings);
+        QWidget* page = sheet.findChild<QWidget*>("1030");
+        page->findChild<QPushButton*>("3103")->click();
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<entityPropertiesDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            edited = dialog->shownEntity();
+            ofMap = dialog->map() != nullptr;
+            dialog->findChild<QLineEdit*>("101")->setText("torch");
+            dialog->findChild<QLineEdit*>("106")->setText("light");
+            dialog->findChild<QPushButton*>("1")->click();
+        });
+        auto* edit = page->findChild<QPushButton*>("3104");
+        ASSERT_TRUE(edit->isEnabled());
+        edit->click();
+        EXPECT_EQ(page->findChild<QListWidget*>("101")->item(0)->text(), "Return (torch)");
+        EXPECT_EQ(edited, sheet.working().binding(0).proto.get());
+        sheet.accept();
+    });
+    EXPECT_FALSE(ofMap) << "a prototype belongs to no map";
+    ASSERT_EQ(session.getOptions().bindingCount(), 1u);
+    const entity& proto = *session.getOptions().binding(0).proto;
+    EXPECT_EQ(*proto.getKey("XMPentityname"), "torch");
+    EXPECT_EQ(*proto.getKey("classname"), "light");
 }
 
 } // namespace

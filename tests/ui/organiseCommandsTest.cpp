@@ -6,7 +6,9 @@
 #include "app/ui/frameMenus.h"
 #include "app/ui/organiseWindows.h"
 #include "app/ui/templateInstanceDialog.h"
+#include "document/entityClass.h"
 #include "document/mapWriter.h"
+#include "tools/toolSet.h"
 #include "ui/organiseFixture.h"
 #include "views/pos.h"
 
@@ -16,6 +18,9 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
+
+#include <cstdlib>
+#include <tuple>
 
 namespace {
 
@@ -43,10 +48,10 @@ TEST_F(organiseFixture, theMenusShowOnlyCommandsThatWork) {
     for (QAction* a : operate->actions())
         if (a->isVisible() && !a->isSeparator())
             shown.push_back(a->text().toStdString());
-    EXPECT_EQ(shown, (std::vector<std::string>{"&Matrix...", "S&cale/Flip...",
-                                               "CSG &Subtraction\tS", "CSG &Intersection",
-                                               "H&ollow", "Set as &Leading", "&Group", "&Ungroup",
-                                               "&Show temp. hidden", "&Hide selection\tJ"}));
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"&Matrix...", "S&cale/Flip...", "CSG &Subtraction\tS",
+                                        "CSG &Intersection", "H&ollow", "Set as &Leading", "&Group",
+                                        "&Ungroup", "&Show temp. hidden", "&Hide selection\tJ"}));
     EXPECT_TRUE(frame->actionFor(cmd::entityTree)->isVisible());
     EXPECT_TRUE(frame->actionFor(cmd::insertGroup)->isVisible());
 }
@@ -160,7 +165,7 @@ TEST_F(organiseFixture, aTemplateInstanceComesFromItsDialog) {
         auto* dialog = qobject_cast<templateInstanceDialog*>(QApplication::activeModalWidget());
         ASSERT_TRUE(dialog);
         dialog->findChild<QLineEdit*>("104")->setText("0");
-        dialog->tryAccept(); // refused: the dialog stays
+        dialog->accept(); // refused: the dialog stays
         dialog->findChild<QLineEdit*>("104")->setText("2");
         dialog->findChild<QLineEdit*>("107")->setText("90");
         dialog->findChild<QPushButton*>("1")->click();
@@ -174,9 +179,34 @@ TEST_F(organiseFixture, aTemplateInstanceComesFromItsDialog) {
     EXPECT_EQ(*instance->getKey("XMPclass"), "pillar");
     EXPECT_EQ(*instance->getKey("XMPscalex"), "2");
     EXPECT_EQ(*instance->getKey("angle"), "90");
+    // The current tool's insertEntityAt placed it at the view's centre: with snap on, its class
+    // box's minimum corner lands on the grid nearest the centre.
     const pos& view = frame->viewsOf(map).front()->view();
-    EXPECT_EQ(static_cast<int>(instance->origin[view.orienu]), view.centreU());
-    EXPECT_EQ(static_cast<int>(instance->origin[view.orienv]), view.centreV());
+    ASSERT_TRUE(map->viewFlags & viewFlag::snap);
+    const entityClass* cls = instance->getClass();
+    ASSERT_TRUE(cls && cls->hasBoundingBox());
+    for (const auto& [axis, centre, grid] :
+         {std::tuple{view.orienu, view.centreU(), view.gridU()},
+          std::tuple{view.orienv, view.centreV(), view.gridV()}}) {
+        const int corner = static_cast<int>(instance->origin[axis]) + cls->min(axis);
+        EXPECT_EQ(corner % grid, 0) << "axis " << axis;
+        EXPECT_LE(std::abs(corner - (centre + cls->min(axis))), grid / 2) << "axis " << axis;
+    }
+    EXPECT_EQ(static_cast<int>(instance->origin[view.depthAxis()]), view.depthCentre());
+    // Without snap it is the centre itself; each placement is one step.
+    map->viewFlags &= ~viewFlag::snap;
+    auto second = std::make_unique<entity>();
+    second->setKey("classname", "templateInstance");
+    second->setKey("XMPclass", "pillar");
+    placeNewEntity(*frame, *map, std::move(second));
+    entity* placed = map->selectionItem(0);
+    ASSERT_TRUE(placed && placed != instance);
+    EXPECT_EQ(static_cast<int>(placed->origin[view.orienu]), view.centreU());
+    EXPECT_EQ(static_cast<int>(placed->origin[view.orienv]), view.centreV());
+    EXPECT_EQ(*placed->getKey("XMPclass"), "pillar");
+    ASSERT_TRUE(map->undoStep());
+    ASSERT_TRUE(map->undoStep());
+    EXPECT_EQ(map->findByKeyValue(nullptr, "classname", "templateInstance"), nullptr);
 }
 
 TEST_F(organiseFixture, propertiesOpenForOneSelectedEntityOrTheWorldspawn) {
@@ -186,15 +216,41 @@ TEST_F(organiseFixture, propertiesOpenForOneSelectedEntityOrTheWorldspawn) {
     frame->command(cmd::properties);
     ASSERT_EQ(windowsOf<entityPropertiesDialog>().size(), 1u);
     EXPECT_EQ(windowsOf<entityPropertiesDialog>()[0]->shownEntity(), &light());
+    frame->command(cmd::editWorldspawn);
+    ASSERT_EQ(windowsOf<entityPropertiesDialog>().size(), 2u);
+    EXPECT_EQ(windowsOf<entityPropertiesDialog>()[1]->shownEntity(), map);
+}
+
+// Several selected entities go the tools' way: the current tool groups them on Yes, and a tool
+// that cannot group says so.
+TEST_F(organiseFixture, propertiesOfSeveralEntitiesGroupThroughTheCurrentTool) {
+    toolSet& tools = *session.tools();
+    tools.setTool(&tools.at(toolIndex::entitySelector));
+    map->selectOnly(&light());
     map->getSelection().add(&lone());
     prompts.answers = {promptAnswer::yes};
     frame->command(cmd::properties);
     EXPECT_EQ(prompts.textsWithCaption("Cindral asks"),
               (std::vector<std::string>{"Cannot edit multiple entities. Group then edit?"}));
-    EXPECT_EQ(prompts.textsWithCaption("Cannot continue").back(), "Cannot group with this tool");
-    frame->command(cmd::editWorldspawn);
-    ASSERT_EQ(windowsOf<entityPropertiesDialog>().size(), 2u);
-    EXPECT_EQ(windowsOf<entityPropertiesDialog>()[1]->shownEntity(), map);
+    EXPECT_EQ(prompts.textsWithCaption("Cannot continue"),
+              (std::vector<std::string>{"Cannot group with this tool"}));
+    EXPECT_TRUE(windowsOf<entityPropertiesDialog>().empty());
+    EXPECT_EQ(map->selectionCount(), 2u);
+
+    tools.setTool(&tools.at(toolIndex::brushSelector));
+    prompts.answers = {promptAnswer::yes};
+    frame->command(cmd::properties);
+    ASSERT_EQ(map->selectionCount(), 1u);
+    entity* grouped = map->selectionItem(0);
+    EXPECT_EQ(grouped->getEntityList().count(), 2u);
+    ASSERT_EQ(windowsOf<entityPropertiesDialog>().size(), 1u);
+    EXPECT_EQ(windowsOf<entityPropertiesDialog>()[0]->shownEntity(), grouped);
+    EXPECT_EQ(prompts.textsWithCaption("Cannot continue").size(), 1u) << "no second refusal";
+    // The group is one step: undone, the two are back in the layer and the dialog closes.
+    frame->command(cmd::undo);
+    settle();
+    EXPECT_EQ(layer().getEntityList().count(), 3u);
+    EXPECT_TRUE(windowsOf<entityPropertiesDialog>().empty());
 }
 
 } // namespace

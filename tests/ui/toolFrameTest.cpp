@@ -15,6 +15,7 @@
 #include "views/pos.h"
 #include "views/ui/mapView.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QStandardItemModel>
@@ -68,6 +69,17 @@ struct toolFrame : ::testing::Test {
     }
     QPoint pixel(float u, float v) const {
         return {top->view().screenU(u), top->view().screenV(v)};
+    }
+    // The brush clicked, then dragged by its middle with the button still held.
+    void startMoveDrag(mapEntity& map) {
+        top->surface()->zoomToMap();
+        const QPoint at = pixel(32, 32);
+        mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        ASSERT_EQ(map.selectionCount(), 1u);
+        mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseMove, pixel(64, 64), Qt::NoButton, Qt::LeftButton);
+        ASSERT_TRUE(tools().current()->dragsIn(top->view()));
     }
 
     fakePrompts prompts;
@@ -180,14 +192,7 @@ TEST_F(toolFrame, aClassCommandGivesTheSelectionThatClass) {
 
 TEST_F(toolFrame, aDragWhoseReleaseNeverComesIsGivenUpWithNothingApplied) {
     mapEntity* map = openBrush();
-    top->surface()->zoomToMap();
-    const QPoint at = pixel(32, 32);
-    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-    mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-    ASSERT_EQ(map->selectionCount(), 1u);
-    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-    mouse(QEvent::MouseMove, pixel(64, 64), Qt::NoButton, Qt::LeftButton);
-    ASSERT_TRUE(tools().current()->dragsIn(top->view()));
+    ASSERT_NO_FATAL_FAILURE(startMoveDrag(*map));
     // Another window takes the mouse: the release goes there.
     QEvent lost(QEvent::WindowDeactivate);
     QApplication::sendEvent(top->surface(), &lost);
@@ -196,4 +201,46 @@ TEST_F(toolFrame, aDragWhoseReleaseNeverComesIsGivenUpWithNothingApplied) {
     EXPECT_EQ(map->getUndo().stepCount(), 0u);
     EXPECT_FALSE(map->isModified());
     EXPECT_EQ(map->selectionCount(), 0u); // as Escape during a drag leaves it
+}
+
+// Compile! exports the map: a drag under way is given up first, as for the other commands that
+// change or read the map under the tool.
+TEST_F(toolFrame, compileEndsTheCurrentToolsDragBeforeItStarts) {
+    mapEntity* map = openBrush();
+    ASSERT_NO_FATAL_FAILURE(startMoveDrag(*map));
+    bool dragEndedFirst = false;
+    QTimer::singleShot(0, [&] {
+        dragEndedFirst = !tools().current()->dragsIn(top->view());
+        if (QWidget* options = QApplication::activeModalWidget())
+            options->close();
+    });
+    frame->command(cmd::compile);
+    EXPECT_TRUE(dragEndedFirst);
+    mouse(QEvent::MouseButtonRelease, pixel(96, 96), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(map->getUndo().stepCount(), 0u);
+}
+
+// Matrix and Multi Dupe share one way in: a refusal without a selection, else their dialog.
+TEST_F(toolFrame, matrixAndMultiDupeRefuseAnEmptySelectionAndOpenTheirDialogOtherwise) {
+    mapEntity* map = openBrush();
+    for (const auto& [id, title] :
+         {std::pair{cmd::matrix, "Operate"}, std::pair{cmd::multiDupe, "Duplicate"}}) {
+        map->getSelection().clear();
+        prompts.messages.clear();
+        frame->command(id);
+        ASSERT_EQ(prompts.messages.size(), 1u) << title;
+        EXPECT_EQ(prompts.messages[0].caption, "Cannot continued");
+        EXPECT_EQ(prompts.messages[0].text, "Select one or more brushes first");
+        map->selectOnly(map->getEntityList().first());
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                shown = dialog->windowTitle();
+                dialog->close();
+            }
+        });
+        frame->command(id);
+        EXPECT_EQ(shown, title);
+        EXPECT_EQ(prompts.messages.size(), 1u) << title;
+    }
 }

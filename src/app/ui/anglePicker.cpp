@@ -1,4 +1,5 @@
 #include "app/ui/anglePicker.h"
+#include "app/ui/dialogParts.h"
 
 #include "app/entityForm.h"
 #include "app/ui/keyEditorDialog.h"
@@ -118,18 +119,7 @@ anglePicker::anglePicker(const std::string& angle, QWidget* parent) : QDialog(pa
     middle->addLayout(upDown);
     layout->addLayout(middle);
 
-    auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton("OK", this);
-    ok->setObjectName("1");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton("Cancel", this);
-    cancel->setObjectName("2");
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(okCancelButtons(this).row);
     connect(text, &QLineEdit::textChanged, dial, &angleDial::setAngleText);
     dial->onPointed = [this](int a) { text->setText(QString::number(a)); };
     dial->setAngleText(text->text());

@@ -1,8 +1,10 @@
 #include "app/ui/commandTable.h"
 
+#include "app/editorSession.h"
 #include "app/ui/mainFrame.h"
 #include "app/ui/mapWindow.h"
 #include "platform/userPrompts.h"
+#include "tools/toolSet.h"
 
 #include <algorithm>
 
@@ -40,4 +42,20 @@ commandTable::handler withView(mainFrame& frame, std::function<void(mapWindow&, 
         if (mapWindow* view = frame.activeView())
             f(*view, shift);
     };
+}
+
+tool* cancelledTool(mainFrame& frame, pos& view) {
+    toolSet* tools = frame.getSession().tools();
+    tool* current = tools ? tools->current() : nullptr;
+    if (current)
+        current->cancel(view);
+    return current;
+}
+
+idleTool idleToolFor(mainFrame& frame, const mapEntity& map) {
+    pos* view = frame.viewFor(&map);
+    tool* current = view ? cancelledTool(frame, *view) : nullptr;
+    if (!current)
+        return {};
+    return {current, view};
 }

@@ -11,6 +11,8 @@
 class mainFrame;
 class mapEntity;
 class mapWindow;
+class pos;
+class tool;
 
 class commandTable {
   public:
@@ -33,6 +35,17 @@ class commandTable {
 commandTable::handler withMap(mainFrame& frame, std::function<void(mapEntity& map, bool shift)> f);
 commandTable::handler withView(mainFrame& frame,
                                std::function<void(mapWindow& view, bool shift)> f);
+
+// A command that reaches the current tool, or changes the map under it, starts from an idle tool:
+// the tool's drag in `view` is given up first. The current tool, none before start-up's end.
+tool* cancelledTool(mainFrame& frame, pos& view);
+// The same for a command on a map: the view it acts in (the active view when it shows the map,
+// else the map's first) and the current tool, idle there; both none without either.
+struct idleTool {
+    tool* current = nullptr;
+    pos* view = nullptr;
+};
+idleTool idleToolFor(mainFrame& frame, const mapEntity& map);
 
 // The commands of each menu.
 void addFileCommands(mainFrame& frame, commandTable& table);

@@ -12,6 +12,8 @@
 namespace {
 
 void compileMap(mainFrame& frame, mapEntity& map) {
+    // A drag under way would be exported half done: the tool's operation ends first.
+    idleToolFor(frame, map);
     editorSession& session = frame.getSession();
     compileOptionsDialog dialog(session.getOptions(), &frame);
     if (dialog.exec() != QDialog::Accepted)

@@ -6,6 +6,7 @@
 #include "app/mapClassList.h"
 #include "app/optionsAccept.h"
 #include "app/ui/commandTable.h"
+#include "app/ui/entityPropertiesDialog.h"
 #include "app/ui/filesListDialog.h"
 #include "app/ui/findDialog.h"
 #include "app/ui/keyListWindow.h"
@@ -34,7 +35,8 @@ void runOptions(mainFrame& frame) {
     optionsSheet::services with;
     with.files = &frame.files();
     with.classes = session.getResources().defaultClassList();
-    with.editEntity = frame.detachedEntityEdit();
+    // A binding's prototype belongs to no map: the properties dialog edits it modally.
+    with.editEntity = [](entity& e, QWidget* parent) { editDetachedEntity(e, parent); };
     // The joysticks come with the 3D camera's joystick interface; none until then.
     optionsSheet sheet(session.getOptions(), with, &frame);
     if (sheet.exec() != QDialog::Accepted)

@@ -2,8 +2,6 @@
 
 #include "document/numberText.h"
 
-#include <QtWidgets/QDialog>
-#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -49,15 +47,6 @@ anchorKind chosenAnchor(const std::array<QRadioButton*, 3>& buttons) {
     if (buttons[2]->isChecked())
         return anchorKind::maximum;
     return anchorKind::centre;
-}
-
-QDialogButtonBox* okCancelButtons(QDialog* dialog) {
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName("1");
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName("2");
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
 }
 
 QLabel* headingLine(QWidget* parent, const QString& text) {

@@ -1,6 +1,6 @@
 #pragma once
-// Controls the small dialogs share: number fields named by their control ids, the anchor radio
-// buttons (Center 149, Minimum 150, Maximum 151) and the OK and Cancel buttons (ids 1 and 2).
+// Controls the small dialogs share: number fields named by their control ids and the anchor radio
+// buttons (Center 149, Minimum 150, Maximum 151). OK and Cancel come from dialogParts.
 
 #include "edit/selectionTransform.h"
 
@@ -8,8 +8,6 @@
 
 #include <array>
 
-class QDialog;
-class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -23,6 +21,5 @@ float fieldNumber(const QLineEdit& field);
 // The three anchor buttons in a group box added to `layout`, Center chosen.
 std::array<QRadioButton*, 3> anchorButtons(QWidget* parent, QVBoxLayout* layout);
 anchorKind chosenAnchor(const std::array<QRadioButton*, 3>& buttons);
-QDialogButtonBox* okCancelButtons(QDialog* dialog);
 // The heading line of a dialog (control 120) in the title font.
 QLabel* headingLine(QWidget* parent, const QString& text);

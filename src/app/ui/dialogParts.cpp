@@ -3,7 +3,9 @@
 #include <QtCore/QEvent>
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
@@ -23,6 +25,20 @@ QPushButton* idButton(const QString& text, int id, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     setControlId(b, id);
     return b;
+}
+
+okCancelRow okCancelButtons(QDialog* dialog) {
+    okCancelRow r;
+    r.row = new QHBoxLayout;
+    r.ok = idButton("OK", 1, dialog);
+    r.ok->setDefault(true);
+    r.cancel = idButton("Cancel", 2, dialog);
+    r.row->addStretch();
+    r.row->addWidget(r.ok);
+    r.row->addWidget(r.cancel);
+    QObject::connect(r.ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(r.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return r;
 }
 
 QLabel* idLabel(const QString& text, int id, QWidget* parent) {

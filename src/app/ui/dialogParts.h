@@ -10,7 +10,9 @@
 #include <string>
 #include <string_view>
 
+class QDialog;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -22,6 +24,15 @@ QFont titleFont();
 void setControlId(QWidget* control, int id);
 QPushButton* idButton(const QString& text, int id, QWidget* parent);
 QLabel* idLabel(const QString& text, int id, QWidget* parent);
+// OK (control 1, the default button) and Cancel (2) at the right of a new row, wired to the
+// dialog's accept and reject (its own accept when it has one); a dialog adds its further buttons
+// to the row before or after them.
+struct okCancelRow {
+    QHBoxLayout* row = nullptr;
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+};
+okCancelRow okCancelButtons(QDialog* dialog);
 // A group box whose caption is in the title font (its contents keep the dialog's font).
 QGroupBox* titledGroup(const QString& caption, int id, QWidget* parent);
 

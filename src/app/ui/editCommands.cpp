@@ -18,15 +18,6 @@
 
 namespace {
 
-// The current tool, its drag ended in `view`.
-tool* cancelledTool(mainFrame& frame, pos& view) {
-    toolSet* tools = frame.getSession().tools();
-    if (!tools || !tools->current())
-        return nullptr;
-    tools->current()->cancel(view);
-    return tools->current();
-}
-
 // A clipboard command of the active view's tool.
 commandTable::handler toolCommandOf(mainFrame& frame, void (tool::*operation)(pos&)) {
     return withView(frame, [&frame, operation](mapWindow& v, bool) {
@@ -38,10 +29,8 @@ commandTable::handler toolCommandOf(mainFrame& frame, void (tool::*operation)(po
 // Undo and redo start from no selection, so no tool holds on to what the step takes away.
 commandTable::handler stepCommand(mainFrame& frame, bool undo) {
     return withMap(frame, [&frame, undo](mapEntity& map, bool) {
-        pos* view = frame.viewFor(&map);
-        if (view)
-            if (tool* t = cancelledTool(frame, *view))
-                t->selectNone(*view);
+        if (const idleTool t = idleToolFor(frame, map); t.current)
+            t.current->selectNone(*t.view);
         // The views, the tray and the titles follow the document's notification.
         if (undo)
             map.undoStep();
@@ -66,29 +55,17 @@ void addEditCommands(mainFrame& frame, commandTable& table) {
     table.add(cmd::clear, toolCommandOf(frame, &tool::deleteSelection));
     table.add(cmd::selectNone, toolCommandOf(frame, &tool::selectNone));
     table.add(cmd::duplicate, withMap(frame, [&frame](mapEntity& map, bool) {
-                  pos* view = frame.viewFor(&map);
-                  if (view)
-                      cancelledTool(frame, *view);
+                  const pos* view = frame.viewFor(&map);
+                  idleToolFor(frame, map);
                   const mapWindow* active = frame.activeView();
                   const pos* grid = active ? &active->view() : view;
                   duplicateCommand(map, static_cast<float>(grid ? grid->gridU() : 64));
               }));
     table.add(
         cmd::multiDupe, withMap(frame, [&frame](mapEntity& map, bool) {
-            toolSet* tools = frame.getSession().tools();
-            if (!tools || !tools->current() || !tools->current()->allowsMatrix())
-                return;
-            vec3 mins;
-            vec3 maxs;
-            if (!selectionBounds(map, mins, maxs)) {
-                prompts().messageBox("Cannot continued", "Select one or more brushes first",
-                                     promptButtons::ok, promptIcon::stop);
-                return;
-            }
-            matrixDialog dialog(
-                matrixDialog::purpose::duplicate, mins, maxs,
+            runMatrixDialog(
+                matrixDialog::purpose::duplicate, map, idleToolFor(frame, map).current,
                 [&map](const matrix& m, bool follow) { return multiDupeCommand(map, m, follow); },
                 &frame);
-            dialog.exec();
         }));
 }

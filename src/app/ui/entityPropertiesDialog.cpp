@@ -3,6 +3,7 @@
 #include "app/ui/anglePicker.h"
 #include "app/ui/classMenu.h"
 #include "app/ui/dialogList.h"
+#include "app/ui/dialogParts.h"
 #include "app/ui/keyEditorDialog.h"
 #include "document/edit.h"
 #include "document/entityClass.h"
@@ -27,16 +28,16 @@
 
 namespace {
 
-QPushButton* idButton(const char* caption, int id, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::number(id));
+// The dialog's buttons leave Return to the focused list and edits.
+QPushButton* button(const char* caption, int id, QWidget* parent) {
+    QPushButton* b = idButton(caption, id, parent);
     b->setAutoDefault(false);
     return b;
 }
 
 QCheckBox* idBox(const QString& caption, int id, QWidget* parent) {
     auto* b = new QCheckBox(caption, parent);
-    b->setObjectName(QString::number(id));
+    setControlId(b, id);
     return b;
 }
 
@@ -120,7 +121,7 @@ void entityPropertiesDialog::build() {
     // The texts are kept whole, however long.
     entityName->setMaxLength(std::numeric_limits<int>::max());
     className->setMaxLength(std::numeric_limits<int>::max());
-    classButton = idButton("...", 113, left);
+    classButton = button("...", 113, left);
     classButton->setMaximumWidth(32);
     fields->addWidget(classButton, 1, 3);
     fields->addWidget(new QLabel("Origin", left), 2, 0);
@@ -132,9 +133,9 @@ void entityPropertiesDialog::build() {
     }
     l->addLayout(fields);
     auto* originButtons = new QHBoxLayout;
-    auto* noOriginButton = idButton("No Origin", 126, left);
-    auto* angleButton = idButton("Angle...", 114, left);
-    auto* viewpointButton = idButton("See viewpoint", 123, left);
+    auto* noOriginButton = button("No Origin", 126, left);
+    auto* angleButton = button("Angle...", 114, left);
+    auto* viewpointButton = button("See viewpoint", 123, left);
     originButtons->addWidget(noOriginButton);
     originButtons->addWidget(angleButton);
     originButtons->addWidget(viewpointButton);
@@ -171,11 +172,11 @@ void entityPropertiesDialog::build() {
     l->addWidget(displayBox);
     l->addStretch();
     auto* buttons = new QHBoxLayout;
-    moreLess = idButton("More>>>", 111, left);
-    auto* applyButton = idButton("Apply", 112, left);
-    auto* ok = idButton("OK", 1, left);
+    moreLess = button("More>>>", 111, left);
+    auto* applyButton = button("Apply", 112, left);
+    auto* ok = button("OK", 1, left);
     ok->setDefault(true);
-    auto* cancel = idButton("Cancel", 2, left);
+    auto* cancel = button("Cancel", 2, left);
     for (QPushButton* b : {moreLess, applyButton, ok, cancel})
         buttons->addWidget(b);
     l->addLayout(buttons);
@@ -195,10 +196,10 @@ void entityPropertiesDialog::build() {
     lists->addWidget(values, 1, 1);
     r->addLayout(lists, 1);
     auto* keyButtons = new QHBoxLayout;
-    auto* addKey = idButton("&Add Key", 107, keysPanel);
-    auto* deleteKey = idButton("&Delete key", 108, keysPanel);
-    auto* copyKey = idButton("&Copy", 124, keysPanel);
-    auto* pasteKey = idButton("&Paste", 125, keysPanel);
+    auto* addKey = button("&Add Key", 107, keysPanel);
+    auto* deleteKey = button("&Delete key", 108, keysPanel);
+    auto* copyKey = button("&Copy", 124, keysPanel);
+    auto* pasteKey = button("&Paste", 125, keysPanel);
     for (QPushButton* b : {addKey, deleteKey, copyKey, pasteKey})
         keyButtons->addWidget(b);
     r->addLayout(keyButtons);

@@ -1,4 +1,5 @@
 #include "app/ui/filesListDialog.h"
+#include "app/ui/dialogParts.h"
 
 #include "app/resources.h"
 #include "document/entityClass.h"
@@ -34,16 +35,5 @@ filesListDialog::filesListDialog(const applicationResources& resources, QWidget*
     layout->addWidget(new QLabel("Open QC List", this), 0, 1);
     layout->addWidget(wads, 1, 0);
     layout->addWidget(qcs, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton("OK", this);
-    ok->setObjectName("1");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton("Cancel", this);
-    cancel->setObjectName("2");
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons, 2, 0, 1, 2);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(okCancelButtons(this).row, 2, 0, 1, 2);
 }

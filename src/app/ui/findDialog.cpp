@@ -55,22 +55,11 @@ findDialog::findDialog(uint16_t findFlags, QWidget* parent) : QDialog(parent) {
     connect(keyValue, &QLineEdit::textEdited, this,
             [this](const QString& text) { useValue->setChecked(!text.isEmpty()); });
 
-    auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton("OK", this);
-    ok->setObjectName("1");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton("Cancel", this);
-    cancel->setObjectName("2");
-    auto* help = new QPushButton("Help", this);
-    help->setObjectName("9");
+    const okCancelRow buttons = okCancelButtons(this);
+    auto* help = idButton("Help", 9, this);
     help->setAutoDefault(false);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(help);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    buttons.row->addWidget(help);
+    layout->addLayout(buttons.row);
 }
 
 findRequest findDialog::request() const {

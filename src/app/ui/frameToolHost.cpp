@@ -3,6 +3,7 @@
 #include "app/editorSession.h"
 #include "app/frameCommands.h"
 #include "app/ui/classMenu.h"
+#include "app/ui/entityPropertiesDialog.h"
 #include "app/ui/frameMenus.h"
 #include "app/ui/hollowDialog.h"
 #include "app/ui/illegalVertexBox.h"
@@ -62,6 +63,7 @@ int frameToolHost::askIllegalVertex(illegalVertexDialog which) {
     return illegalVertexBox::ask(which, &frame);
 }
 
-bool frameToolHost::openProperties(mapEntity&, entity&) {
-    return false;
+bool frameToolHost::openProperties(mapEntity& map, entity& e) {
+    openEntityProperties(frame.dialogs(), map, e, &frame);
+    return true;
 }

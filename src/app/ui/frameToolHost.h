@@ -20,7 +20,7 @@ class frameToolHost : public qtToolHost {
     std::string defaultEntity() const override;
     std::optional<int> askHollowWidth() override;
     int askIllegalVertex(illegalVertexDialog which) override;
-    // The properties window comes with the organising tools: none to open yet.
+    // The properties dialog of the entity, modeless, one per map and entity.
     bool openProperties(mapEntity& map, entity& e) override;
 
   private:

@@ -1,9 +1,9 @@
 #include "app/ui/hollowDialog.h"
 
 #include "app/ui/dialogControls.h"
+#include "app/ui/dialogParts.h"
 #include "edit/hollow.h"
 
-#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QSlider>
@@ -25,7 +25,7 @@ hollowDialog::hollowDialog(QWidget* parent) : QDialog(parent) {
     field->setObjectName("101");
     layout->addWidget(slider);
     layout->addWidget(field);
-    layout->addWidget(okCancelButtons(this));
+    layout->addLayout(okCancelButtons(this).row);
     // Each follows the other; the guard keeps a change from coming back.
     connect(slider, &QSlider::valueChanged, this, [this](int p) {
         if (following)

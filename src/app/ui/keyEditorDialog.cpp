@@ -1,4 +1,5 @@
 #include "app/ui/keyEditorDialog.h"
+#include "app/ui/dialogParts.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
@@ -62,22 +63,11 @@ keyEditorDialog::keyEditorDialog(const std::string& title, const keyRow& key, QW
     bitsPanel->hide();
     layout->addWidget(bitsPanel);
 
-    auto* buttons = new QHBoxLayout;
-    bitmask = new QPushButton("Bitmask>>>", this);
-    bitmask->setObjectName("103");
-    auto* ok = new QPushButton("OK", this);
-    ok->setObjectName("1");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton("Cancel", this);
-    cancel->setObjectName("2");
-    buttons->addWidget(bitmask);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    const okCancelRow buttons = okCancelButtons(this);
+    bitmask = idButton("Bitmask>>>", 103, this);
+    buttons.row->insertWidget(0, bitmask);
+    layout->addLayout(buttons.row);
     connect(bitmask, &QPushButton::clicked, this, [this] { showBitmask(); });
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(value, &QLineEdit::textChanged, this, [this] { showBits(); });
     showBits();
 }

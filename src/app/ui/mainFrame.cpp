@@ -307,9 +307,7 @@ texture* mainFrame::currentTexture() const {
     else if (QMdiSubWindow* w = mdiArea->activeSubWindow())
         if (auto* browser = qobject_cast<textureBrowser*>(w->widget()))
             map = browser->map();
-    if (!map || map->getWads().empty())
-        return nullptr;
-    auto* archive = dynamic_cast<wadFile*>(map->getWads().front());
+    const wadFile* archive = map ? mainArchive(map->getWads()) : nullptr;
     return archive ? archive->currentTexture() : nullptr;
 }
 

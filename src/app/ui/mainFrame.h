@@ -101,14 +101,6 @@ class mainFrame : public QMainWindow {
 
     // The current tool changed: the tray's selector and picture show tool `index`.
     void showTool(int index);
-    // The entity properties dialog, modal, on an entity that belongs to no map: the Options
-    // sheet's entity bindings edit their prototypes with it. The properties dialog's code
-    // provides it; until it does the bindings' "Edit" is disabled.
-    using detachedEntityEditor = std::function<void(entity& e, QWidget* parent)>;
-    void setDetachedEntityEditor(detachedEntityEditor editor) {
-        detachedEditor = std::move(editor);
-    }
-    const detachedEntityEditor& detachedEntityEdit() const { return detachedEditor; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -134,7 +126,6 @@ class mainFrame : public QMainWindow {
     std::unique_ptr<frameToolHost> toolSide;
     frameTray* tray = nullptr;
     QMdiArea* mdiArea = nullptr;
-    detachedEntityEditor detachedEditor;
     // The texture browsers and the tray's pictures give their memory back while a compile
     // conserves it.
     memoryConservation::membership textureConservation;

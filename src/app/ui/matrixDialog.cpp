@@ -1,9 +1,12 @@
 #include "app/ui/matrixDialog.h"
 
 #include "app/ui/dialogControls.h"
+#include "app/ui/dialogParts.h"
+#include "edit/selectionTransform.h"
+#include "platform/userPrompts.h"
+#include "tools/tool.h"
 
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -49,7 +52,7 @@ matrixDialog::matrixDialog(purpose use, const vec3& mins, const vec3& maxs, oper
         followBox->setObjectName("116");
         layout->addWidget(followBox);
     }
-    layout->addWidget(okCancelButtons(this));
+    layout->addLayout(okCancelButtons(this).row);
 }
 
 matrix matrixDialog::dialogMatrix() const {
@@ -83,4 +86,19 @@ bool matrixDialog::follow() const {
 void matrixDialog::accept() {
     if (!apply || apply(dialogMatrix(), follow()))
         QDialog::accept();
+}
+
+void runMatrixDialog(matrixDialog::purpose use, mapEntity& map, const tool* current,
+                     matrixDialog::operation apply, QWidget* parent) {
+    if (!current || !current->allowsMatrix())
+        return;
+    vec3 mins;
+    vec3 maxs;
+    if (!selectionBounds(map, mins, maxs)) {
+        prompts().messageBox("Cannot continued", "Select one or more brushes first",
+                             promptButtons::ok, promptIcon::stop);
+        return;
+    }
+    matrixDialog dialog(use, mins, maxs, std::move(apply), parent);
+    dialog.exec();
 }

@@ -13,6 +13,8 @@
 #include <array>
 #include <functional>
 
+class mapEntity;
+class tool;
 class QCheckBox;
 class QLineEdit;
 class QRadioButton;
@@ -40,3 +42,8 @@ class matrixDialog : public QDialog {
     QCheckBox* followBox = nullptr;
     std::array<QRadioButton*, 3> anchors{};
 };
+
+// Matrix and Multi Dupe: nothing unless the current tool takes a matrix; without a selection that
+// has a box, "Select one or more brushes first"; else the dialog about that box, modal.
+void runMatrixDialog(matrixDialog::purpose use, mapEntity& map, const tool* current,
+                     matrixDialog::operation apply, QWidget* parent);

@@ -20,12 +20,6 @@ tool* currentTool(mainFrame& frame) {
     return tools ? tools->current() : nullptr;
 }
 
-tool* cancelledTool(mainFrame& frame, pos& view) {
-    if (tool* t = currentTool(frame))
-        t->cancel(view);
-    return currentTool(frame);
-}
-
 // An operation of the current tool in the active view.
 commandTable::handler ofTool(mainFrame& frame, void (tool::*operation)(pos&)) {
     return withView(frame, [&frame, operation](mapWindow& v, bool) {
@@ -37,11 +31,8 @@ commandTable::handler ofTool(mainFrame& frame, void (tool::*operation)(pos&)) {
 // Group and Ungroup act on the map's first 2D view (the camera asks them too).
 commandTable::handler onFirstView(mainFrame& frame, void (tool::*operation)(pos&)) {
     return withMap(frame, [&frame, operation](mapEntity& map, bool) {
-        pos* view = frame.viewFor(&map);
-        if (!view)
-            return;
-        if (tool* t = cancelledTool(frame, *view))
-            (t->*operation)(*view);
+        if (const idleTool t = idleToolFor(frame, map); t.current)
+            (t.current->*operation)(*t.view);
     });
 }
 
@@ -49,27 +40,15 @@ commandTable::handler onFirstView(mainFrame& frame, void (tool::*operation)(pos&
 
 void addOperateCommands(mainFrame& frame, commandTable& table) {
     table.add(cmd::matrix, withMap(frame, [&frame](mapEntity& map, bool) {
-                  const tool* t = currentTool(frame);
-                  if (!t || !t->allowsMatrix())
-                      return;
-                  vec3 mins;
-                  vec3 maxs;
-                  if (!selectionBounds(map, mins, maxs)) {
-                      prompts().messageBox("Cannot continued", "Select one or more brushes first",
-                                           promptButtons::ok, promptIcon::stop);
-                      return;
-                  }
-                  matrixDialog dialog(
-                      matrixDialog::purpose::operate, mins, maxs,
+                  runMatrixDialog(
+                      matrixDialog::purpose::operate, map, idleToolFor(frame, map).current,
                       [&map](const matrix& m, bool) { return operateOnSelection(map, m); }, &frame);
-                  dialog.exec();
               }));
     table.add(cmd::scaleFlip, withMap(frame, [&frame](mapEntity& map, bool) {
                   const tool* t = currentTool(frame);
                   if (!t || !t->allowsMatrix() || map.selectionCount() == 0)
                       return;
-                  if (pos* view = frame.viewFor(&map))
-                      cancelledTool(frame, *view);
+                  idleToolFor(frame, map);
                   scaleDialog dialog(
                       [&map](const vec3& factors, anchorKind anchor) {
                           return scaleSelectionAbout(map, factors, anchor);
@@ -80,8 +59,7 @@ void addOperateCommands(mainFrame& frame, commandTable& table) {
     const uint16_t flips[3] = {cmd::flipX, cmd::flipY, cmd::flipZ};
     for (int axis = 0; axis < 3; ++axis)
         table.add(flips[axis], withMap(frame, [&frame, axis](mapEntity& map, bool) {
-                      if (pos* view = frame.viewFor(&map))
-                          cancelledTool(frame, *view);
+                      idleToolFor(frame, map);
                       flipSelection(map, axis);
                   }));
     table.add(cmd::csgSubtract, ofTool(frame, &tool::csgSubtract));

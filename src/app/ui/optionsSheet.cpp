@@ -295,23 +295,12 @@ optionsSheet::optionsSheet(const options& current, services with, QWidget* paren
     }
     frame->setMinimumSize(largest + QSize(24, 24));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* ok = new QPushButton("OK", this);
-    ok->setObjectName("1");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton("Cancel", this);
-    cancel->setObjectName("2");
-    cancel->setAutoDefault(false);
-    auto* undo = new QPushButton("Undo page", this);
-    undo->setObjectName("101");
+    const okCancelRow buttons = okCancelButtons(this);
+    buttons.cancel->setAutoDefault(false);
+    auto* undo = idButton("Undo page", 101, this);
     undo->setAutoDefault(false);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(undo);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &optionsSheet::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    buttons.row->addWidget(undo);
+    layout->addLayout(buttons.row);
     connect(undo, &QPushButton::clicked, this, &optionsSheet::undoPage);
     connect(tabs, &QTabBar::currentChanged, this,
             [this](int index) { showPage(optionsPages()[static_cast<std::size_t>(index)]); });

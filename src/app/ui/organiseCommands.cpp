@@ -17,6 +17,8 @@
 #include "document/hidden.h"
 #include "document/layers.h"
 #include "platform/userPrompts.h"
+#include "tools/entitySelector.h"
+#include "tools/toolSet.h"
 #include "views/pos.h"
 #include "views/viewList.h"
 
@@ -52,21 +54,6 @@ entity* chosenTemplate(mainFrame& frame, mapEntity& map) {
         if (row-- == 0)
             return e;
     return nullptr;
-}
-
-void openSelectionProperties(mainFrame& frame, mapEntity& map) {
-    if (map.selectionCount() == 0)
-        return;
-    if (map.selectionCount() > 1) {
-        // Several entities are edited as one group; grouping is the current tool's, and until the
-        // tools can group the answer is that this one cannot.
-        if (prompts().messageBox("Cindral asks", "Cannot edit multiple entities. Group then edit?",
-                                 promptButtons::yesNo, promptIcon::question) == promptAnswer::yes)
-            prompts().messageBox("Cannot continue", "Cannot group with this tool",
-                                 promptButtons::ok, promptIcon::stop);
-        return;
-    }
-    openEntityProperties(frame.dialogs(), map, *map.selectionItem(0), &frame);
 }
 
 } // namespace
@@ -129,27 +116,9 @@ void followActiveMap(mainFrame& frame, mapEntity* active) {
 }
 
 void placeNewEntity(mainFrame& frame, mapEntity& map, std::unique_ptr<entity> e) {
-    // The current tool's insertEntityAt places it once the tools are in; this is its stand-in:
-    // the entity goes to the centre of the active view (the map's first one when another window
-    // is active), on the depth centre, selected.
-    const pos* view = nullptr;
-    if (mapWindow* active = frame.activeView(); active && active->map() == &map)
-        view = &active->view();
-    else if (const auto views = frame.viewsOf(&map); !views.empty())
-        view = &views.front()->view();
-    vec3 at{0, 0, 0};
-    if (view) {
-        at[view->orienu] = static_cast<float>(view->centreU());
-        at[view->orienv] = static_cast<float>(view->centreV());
-        at[view->depthAxis()] = static_cast<float>(view->depthCentre());
-    }
-    e->setOrigin(static_cast<int16_t>(at[0]), static_cast<int16_t>(at[1]),
-                 static_cast<int16_t>(at[2]));
-    edit change(map, "Insert");
-    entity* added = change.add(std::move(e));
-    added->resolveClasses(*map.getClassList());
-    map.selectOnly(added);
-    change.commit();
+    if (const idleTool t = idleToolFor(frame, map); t.current)
+        t.current->insertEntityAt(
+            *t.view, pointOnView(*t.view, t.view->centreU(), t.view->centreV()), std::move(e));
 }
 
 void addOrganiseCommands(mainFrame& frame, commandTable& table) {
@@ -161,8 +130,11 @@ void addOrganiseCommands(mainFrame& frame, commandTable& table) {
     table.add(cmd::editWorldspawn, withMap(frame, [&frame](mapEntity& map, bool) {
                   openEntityProperties(frame.dialogs(), map, map, &frame);
               }));
+    // Properties take the tools' way: with several entities selected the current tool is asked to
+    // group them first.
     table.add(cmd::properties, withMap(frame, [&frame](mapEntity& map, bool) {
-                  openSelectionProperties(frame, map);
+                  if (const idleTool t = idleToolFor(frame, map); t.current)
+                      editProperties(*t.current, *t.view, frame.getSession().tools()->host());
               }));
     table.add(cmd::hideSelection, withMap(frame, [](mapEntity& map, bool) { hideSelection(map); }));
     table.add(cmd::showHidden, withMap(frame, [](mapEntity& map, bool) { showHidden(map); }));

@@ -26,9 +26,8 @@ entityTreeWindow* openEntityTree(mainFrame& frame, mapEntity& map);
 // exactly while the active map's views show a leading group.
 void followActiveMap(mainFrame& frame, mapEntity* active);
 
-// A new entity made by a dialog goes to the current tool, which places it at the centre of the
-// map's active 2D view. Until the tools are in, it is added there directly and selected, as one
-// undo step.
+// A new entity made by a dialog goes to the current tool's insertEntityAt at the centre of the
+// map's active 2D view (its first when another window is active): one undo step, selected.
 void placeNewEntity(mainFrame& frame, mapEntity& map, std::unique_ptr<entity> e);
 
 // The group popup (51985) as it would open now: recent groups, "Another...", the groups

@@ -1,10 +1,10 @@
 #include "app/ui/scaleDialog.h"
 
 #include "app/ui/dialogControls.h"
+#include "app/ui/dialogParts.h"
 #include "document/numberText.h"
 
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
@@ -33,7 +33,7 @@ scaleDialog::scaleDialog(operation apply, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     anchors = anchorButtons(this, layout);
-    layout->addWidget(okCancelButtons(this));
+    layout->addLayout(okCancelButtons(this).row);
 }
 
 vec3 scaleDialog::factors() const {

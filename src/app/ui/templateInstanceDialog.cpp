@@ -1,4 +1,5 @@
 #include "app/ui/templateInstanceDialog.h"
+#include "app/ui/dialogParts.h"
 
 #include "app/ui/anglePicker.h"
 #include "app/ui/keyEditorDialog.h"
@@ -57,24 +58,15 @@ templateInstanceDialog::templateInstanceDialog(const mapEntity& map, QWidget* pa
     name = idEdit(initial.name, 109, this);
     grid->addWidget(name, 5, 1, 1, 3);
     layout->addLayout(grid);
-    auto* buttons = new QHBoxLayout;
-    ok = new QPushButton("OK", this);
-    ok->setObjectName("1");
-    ok->setDefault(true);
+    const okCancelRow buttons = okCancelButtons(this);
+    ok = buttons.ok;
     ok->setEnabled(canMakeInstance(initial));
-    auto* cancel = new QPushButton("Cancel", this);
-    cancel->setObjectName("2");
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     connect(pick, &QPushButton::clicked, this, [this] {
         const std::string angle = pickAngle(fromLatin1(rotate->text()));
         if (!angle.empty())
             rotate->setText(latin1(angle));
     });
-    connect(ok, &QPushButton::clicked, this, [this] { tryAccept(); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 templateInstanceForm templateInstanceDialog::form() const {
@@ -88,12 +80,12 @@ templateInstanceForm templateInstanceDialog::form() const {
     return f;
 }
 
-void templateInstanceDialog::tryAccept() {
+void templateInstanceDialog::accept() {
     const templateInstanceForm f = form();
     if (const std::optional<std::string> problem = templateInstanceProblem(f)) {
         prompts().messageBox("Cannot continue", *problem, promptButtons::ok, promptIcon::stop);
         return;
     }
     made = makeInstance(f);
-    accept();
+    QDialog::accept();
 }

@@ -26,7 +26,7 @@ class templateInstanceDialog : public QDialog {
     // The form as the controls hold it.
     templateInstanceForm form() const;
     // OK: the instance when the form is good (the dialog then closes), none after the message.
-    void tryAccept();
+    void accept() override;
     // The instance made by OK; none after Cancel.
     std::unique_ptr<entity> takeInstance() { return std::move(made); }
 
