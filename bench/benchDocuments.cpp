@@ -1,5 +1,6 @@
 #include "benchDocuments.h"
 
+#include "document/brushBuild.h"
 #include "document/entityClass.h"
 #include "platform/fileBuffer.h"
 #include "syntheticMap.h"
@@ -10,9 +11,11 @@ std::unique_ptr<mapEntity> readMapText(fileBuffer& file, applicationResources& r
     auto document = std::make_unique<mapEntity>(resources.defaultClassList());
     document->setFileName("bench.map");
     document->setKey("classname", "worldspawn");
+    deferredBrushBuild building;
     do {
         document->readStep(file, resources.defaultWadFile(), 0, resources);
     } while (document->entitiesRead != 0);
+    building.finish();
     document->entitiesRead = 0;
     document->resolveClasses(*document->getClassList());
     return document;

@@ -2,6 +2,7 @@
 
 #include "app/resourceUse.h"
 
+#include "document/brushBuild.h"
 #include "document/entityClass.h"
 #include "document/mapEntity.h"
 #include "platform/fileBuffer.h"
@@ -211,6 +212,28 @@ std::size_t entitiesReadSoFar(mapEntity& document) {
 
 } // namespace
 
+namespace {
+
+// The read steps and the brush building of a whole map; false when the map was refused (with
+// its message).
+bool readWholeMap(mapEntity& document, fileBuffer& file, uint32_t readFlags,
+                  applicationResources& resources, progress* report) {
+    // A helper thread builds the brushes while the text is read on.
+    deferredBrushBuild building;
+    do {
+        const uint32_t found =
+            document.readStep(file, resources.defaultWadFile(), readFlags, resources);
+        if (found & ::readFlags::unreadableFormat)
+            return false;
+        if (report)
+            report->advance(file.tell() / 256, file.size() / 256, entitiesReadSoFar(document));
+    } while (document.entitiesRead != 0);
+    building.finish();
+    return true;
+}
+
+} // namespace
+
 std::unique_ptr<mapEntity> openMapFile(const std::string& path, uint32_t readFlags,
                                        applicationResources& resources, progress* report) {
     resources.getSearchPath().addSearchDirectory(directoryOf(path));
@@ -220,27 +243,43 @@ std::unique_ptr<mapEntity> openMapFile(const std::string& path, uint32_t readFla
 
     fileBuffer file;
     const std::string found = resolveExistingFile(path);
-    if (found.empty() || !file.open(found)) {
+    bool outOfMemory = false;
+    bool opened = false;
+    try {
+        opened = !found.empty() && file.open(found);
+    } catch (const std::bad_alloc&) {
+        outOfMemory = true;
+    }
+    if (!opened && !outOfMemory) {
         prompts().messageBox("File Error - cannot continue",
                              formatText("Can't find requested map: %s", path.c_str()),
                              promptButtons::ok, promptIcon::stop);
         return nullptr;
     }
-    if (report)
-        report->begin(path, progressKind::entities);
-    do {
-        const uint32_t found =
-            document->readStep(file, resources.defaultWadFile(), readFlags, resources);
-        if (found & ::readFlags::unreadableFormat) {
-            if (report)
-                report->end();
-            return nullptr; // refused, with its message
+    bool read = false;
+    if (!outOfMemory) {
+        if (report)
+            report->begin(path, progressKind::entities);
+        try {
+            read = readWholeMap(*document, file, readFlags, resources, report);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
         }
         if (report)
-            report->advance(file.tell() / 256, file.size() / 256, entitiesReadSoFar(*document));
-    } while (document->entitiesRead != 0);
-    if (report)
-        report->end();
+            report->end();
+    }
+    if (outOfMemory) {
+        // What was read goes first: the message itself needs memory.
+        document.reset();
+        file.close();
+        prompts().messageBox(
+            "File Error - cannot continue",
+            formatText("Out of memory: the map %s is too large to open.", path.c_str()),
+            promptButtons::ok, promptIcon::stop);
+        return nullptr;
+    }
+    if (!read)
+        return nullptr; // refused, with its message
     document->entitiesRead = 0;
     document->resolveClasses(*document->getClassList());
     return document;

@@ -3,8 +3,13 @@
 // bounding box and drops the faces that do not survive. Face replacement turns a face whose points
 // no longer lie in one plane into triangles that keep every point where it is.
 
+#include <cstddef>
+#include <memory>
+#include <vector>
+
 class brush;
 struct face;
+class userPrompts;
 
 // The winding of `f` from its plane and the other faces of its owning brush (every other plane
 // cuts away what lies in front of it). Coordinates within SNAP_TOLERANCE of an integer become that
@@ -41,3 +46,39 @@ bool fanFace(brush& b, face& f);
 // stripFace: triangles zig-zagging between the front and the back of the point list; refused for
 // a triangle.
 bool stripFace(brush& b, face& f);
+
+// Brush building for a map being read, on both cores. While one of these lives, the face reader
+// of the thread that made it hands each brush it has read here instead of building it, and
+// helper threads build them while reading goes on. Everything handed over is built when a
+// message is about to be shown (so every message of building comes before it, as when each brush
+// was built as it was read) and by finish(). The result is that of building each brush in reading
+// order: the same windings, boxes and faces, and the same messages in the same order.
+//
+// A brush handed over belongs to the builders until finish(): the reader touches it no more (a
+// brush whose face lines are interrupted is built by finish() before more faces are read).
+class deferredBrushBuild {
+  public:
+    // `threads`: how many threads build, the calling one included; 1 builds on this thread alone.
+    explicit deferredBrushBuild(unsigned threads = 2);
+    ~deferredBrushBuild(); // brushes not yet built are left so (the load was given up)
+    deferredBrushBuild(const deferredBrushBuild&) = delete;
+    deferredBrushBuild& operator=(const deferredBrushBuild&) = delete;
+
+    // Builds every brush handed over so far; they are the reader's again.
+    void finish();
+
+    // The one the calling thread's face reader hands its brushes to, if any.
+    static deferredBrushBuild* active();
+    void add(brush& b);
+
+  private:
+    struct workers;
+    class messageHook;
+    void handOver();
+
+    unsigned threads;
+    std::vector<brush*> pending; // read, not yet handed to the builders
+    deferredBrushBuild* previousActive;
+    std::unique_ptr<workers> pool;
+    std::unique_ptr<messageHook> hook;
+};

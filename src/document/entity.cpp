@@ -15,15 +15,15 @@
 
 namespace {
 constexpr std::array<std::array<uint8_t, 3>, 10> brushColours = {{{200, 0, 0},
-                                                                   {0, 200, 0},
-                                                                   {0, 0, 200},
-                                                                   {128, 128, 0},
-                                                                   {0, 128, 128},
-                                                                   {128, 0, 128},
-                                                                   {128, 128, 128},
-                                                                   {64, 0, 200},
-                                                                   {200, 0, 64},
-                                                                   {64, 200, 0}}};
+                                                                  {0, 200, 0},
+                                                                  {0, 0, 200},
+                                                                  {128, 128, 0},
+                                                                  {0, 128, 128},
+                                                                  {128, 0, 128},
+                                                                  {128, 128, 128},
+                                                                  {64, 0, 200},
+                                                                  {200, 0, 64},
+                                                                  {64, 200, 0}}};
 
 std::array<uint8_t, 3> randomBrushColour() {
     static std::minstd_rand generator(
@@ -31,7 +31,9 @@ std::array<uint8_t, 3> randomBrushColour() {
     return brushColours[generator() % brushColours.size()];
 }
 
-bool isSpaceChar(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isSpaceChar(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 // Reads a float the way "%f" does: leading blanks, an optional sign, then as much of a number as
 // there is. Infinite and NaN values are refused so that no such value enters the geometry.
@@ -97,15 +99,16 @@ std::unique_ptr<face> face::copyFor(brush* newOwner) const {
     f->pointsAsRead = pointsAsRead;
     if (axes)
         f->axes = std::make_unique<textureAxes>(*axes);
-    if (w)
-        f->w = std::make_unique<winding>(*w);
+    f->w = w;
     f->owner = newOwner;
     return f;
 }
 
 // ---- brush -----------------------------------------------------------------------------------
 
-brush::brush() : colour(randomBrushColour()) { resetBox(); }
+brush::brush() : colour(randomBrushColour()) {
+    resetBox();
+}
 
 void brush::resetBox() {
     mins = {99999, 99999, 99999};
@@ -155,7 +158,9 @@ int brush::indexOfFace(const face* f) const {
     return -1;
 }
 
-void brush::clearFaces() { faces.clear(); }
+void brush::clearFaces() {
+    faces.clear();
+}
 
 void brush::copyFrom(const brush& other) {
     faces.clear();
@@ -267,7 +272,9 @@ void entity::setOriginAxis(int axis, int16_t value) {
                                 static_cast<double>(o[2])));
 }
 
-void entity::setFlags(uint32_t n) { setKey("XMPcindralflags", std::to_string(n)); }
+void entity::setFlags(uint32_t n) {
+    setKey("XMPcindralflags", std::to_string(n));
+}
 
 const entityClassList& entity::classListForLookup() const {
     const entity* root = this;
@@ -284,7 +291,9 @@ entity* entity::parentEntity() const {
     return list ? static_cast<entity*>(list->listOwner()) : nullptr;
 }
 
-entity* entity::addChild(std::unique_ptr<entity> child) { return entitylist.append(std::move(child)); }
+entity* entity::addChild(std::unique_ptr<entity> child) {
+    return entitylist.append(std::move(child));
+}
 
 std::unique_ptr<entity> entity::copy() const {
     return copyKeeping(false);

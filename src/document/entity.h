@@ -3,9 +3,10 @@
 // entities. Every brush is an entity of class "brush"; the document (mapEntity) is the worldspawn.
 
 #include "document/linkedList.h"
+#include "document/textureName.h"
 #include "geometry/plane.h"
-#include "platform/asciiText.h"
 #include "geometry/winding.h"
+#include "platform/asciiText.h"
 #include "textures/textureArchive.h"
 
 #include <array>
@@ -42,8 +43,8 @@ constexpr int16_t NO_ANGLE = 32600;
 
 // The reader's flag word, passed in and returned by every read operation.
 namespace readFlags {
-constexpr uint32_t noResources = 1;     // do not load the archives / class list the map names
-constexpr uint32_t forInsertion = 2;    // read for insertion into another map
+constexpr uint32_t noResources = 1;  // do not load the archives / class list the map names
+constexpr uint32_t forInsertion = 2; // read for insertion into another map
 constexpr uint32_t tooManyFacesShown = 4;
 constexpr uint32_t invalidCharShown = 8;
 constexpr uint32_t endOfFileShown = 16; // end of file met inside an entity or brush
@@ -78,11 +79,11 @@ struct face {
     float xscale = 1;
     float yscale = 1;
     uint32_t word32 = 0;
-    std::string name; // texture name as read (may exceed 15 characters)
+    textureName name; // texture name as read (may exceed 15 characters)
     plane pl;         // computed from the points
     // A Valve 220 face's explicit texture axes; none for a face in the classic form.
     std::unique_ptr<textureAxes> axes;
-    std::unique_ptr<winding> w; // rebuilt by brush building; none until built
+    windingSlot w; // rebuilt by brush building; none until built
     brush* owner = nullptr;
     int displayList = -1;
     uint8_t word8 = 0;
@@ -96,6 +97,12 @@ struct face {
     bool keepsPointsAsRead() const;
     // A copy owned by `newOwner`: points, plane, texture fields and winding; no render caches.
     std::unique_ptr<face> copyFor(brush* newOwner) const;
+
+    // Faces come from a pool of large blocks (faceStore.cpp): a big map holds hundreds of
+    // thousands, and a general-purpose heap spends more on their headers, and on merging freed
+    // neighbours when a map is closed, than on the faces themselves.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 };
 
 class brush {
@@ -263,4 +270,3 @@ class entity : public listBase {
 
 // Reads consecutive face lines into `b` and builds it. Stops before a double quote or "}".
 uint32_t readFaces(brush& b, fileBuffer& file, const wadList& wads, uint32_t flags);
-

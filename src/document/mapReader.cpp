@@ -22,8 +22,8 @@ constexpr std::size_t TEXTURE_NAME_MAX = 1023;
 constexpr long long COORDINATE_LIMIT = 16777216;
 constexpr std::size_t ENTITIES_PER_STEP = 50;
 
-const char* const readRestSentence =
-    ".\nThis file may not be a map file.\n\nCindral will attempt to read the rest, but some data may be lost!";
+const char* const readRestSentence = ".\nThis file may not be a map file.\n\nCindral will attempt "
+                                     "to read the rest, but some data may be lost!";
 
 void reportInvalidChar(fileBuffer& file, uint32_t& flags, char c, const char* where) {
     if (flags & readFlags::invalidCharShown)
@@ -43,7 +43,9 @@ void reportBadNumber(fileBuffer& file, uint32_t& flags, std::string_view word) {
     flags |= readFlags::badNumberShown;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // A point coordinate, kept exactly as written: maps made by today's editors hold decimals on
 // rotated and vertex-edited brushes, and cutting them changes the brush. Nine of these are read
@@ -319,9 +321,15 @@ uint32_t readTextureFields(fileBuffer& file, uint32_t flags, face& f) {
     return flags;
 }
 
+void finishDeferredBuild() {
+    if (deferredBrushBuild* later = deferredBrushBuild::active())
+        later->finish();
+}
+
 } // namespace
 
 uint32_t readFaces(brush& b, fileBuffer& file, const wadList& wads, uint32_t flags) {
+    deferredBrushBuild* later = deferredBrushBuild::active();
     const face* previous = nullptr;
     for (;;) {
         file.skipWhitespace();
@@ -363,12 +371,15 @@ uint32_t readFaces(brush& b, fileBuffer& file, const wadList& wads, uint32_t fla
                 continue;
             }
             f->pointsAsRead = true;
-            f->name = file.readWord(TEXTURE_NAME_MAX);
-            // The faces of a brush mostly share one texture: looked up once.
-            if (!previous || previous->name != f->name)
+            const std::string_view name = file.readWord(TEXTURE_NAME_MAX);
+            // The faces of a brush mostly share one texture: interned and looked up once.
+            if (!previous || previous->name != name) {
+                f->name = name;
                 f->tex = resolveTexture(wads, f->name);
-            else
+            } else {
+                f->name = previous->name;
                 f->tex = previous->tex;
+            }
             previous = f;
             flags = readTextureFields(file, flags, *f);
             if (flags & readFlags::unreadableFormat)
@@ -380,7 +391,10 @@ uint32_t readFaces(brush& b, fileBuffer& file, const wadList& wads, uint32_t fla
             file.getChar();
         }
     }
-    buildBrush(b);
+    if (later)
+        later->add(b);
+    else
+        buildBrush(b);
     return flags;
 }
 
@@ -395,6 +409,7 @@ void entity::readKeyPair(fileBuffer& file, std::string_view& name, std::string_v
 uint32_t entity::readBody(fileBuffer& file, const wadList& wads, uint32_t flags,
                           bool& closedByBrace, int depth) {
     closedByBrace = false;
+    bool facesRead = false;
     for (;;) {
         file.skipWhitespace();
         if (file.atEnd()) {
@@ -409,7 +424,14 @@ uint32_t entity::readBody(fileBuffer& file, const wadList& wads, uint32_t flags,
             readKeyPair(file, name, value);
             setKey(name, value);
         } else if (c == '(') {
+            // More faces for a brush read before (its lines interrupted by a key, or the
+            // document's own faces, read over several steps): it is built first, as when each
+            // brush was built as it was read, so that its box and its count of faces are what
+            // they were then.
+            if (facesRead || !parentEntity())
+                finishDeferredBuild();
             flags = readFaces(brushPart, file, wads, flags);
+            facesRead = true;
         } else if (c == '{') {
             file.getChar();
             if (depth + 1 >= MAX_NESTING) {
@@ -516,6 +538,8 @@ uint32_t mapEntity::readStep(fileBuffer& file, textureArchive* defaultWad, uint3
                     promptButtons::ok, promptIcon::warning);
             }
         } else if (c == '(') {
+            // The worldspawn's own faces may come in several steps: built so far first.
+            finishDeferredBuild();
             flags = readFaces(getBrush(), file, wads, flags);
         } else if (c == '{') {
             file.getChar();

@@ -16,18 +16,42 @@ constexpr std::array<bool, 256> makeDelimiters() {
 constexpr std::array<bool, 256> delimiters = makeDelimiters();
 } // namespace
 
-bool fileBuffer::isTokenDelimiter(char c) { return delimiters[static_cast<unsigned char>(c)]; }
+bool fileBuffer::isTokenDelimiter(char c) {
+    return delimiters[static_cast<unsigned char>(c)];
+}
 
 bool fileBuffer::open(const std::string& name) {
     close();
     std::ifstream in(name, std::ios::binary);
     if (!in)
         return false;
-    std::ostringstream out;
-    out << in.rdbuf();
+    // Read straight into storage of the file's size: a stream of unknown length would grow its
+    // buffer by doubling and copy the text several times, and a large map is tens of megabytes.
+    std::string text;
+    std::streamoff size = -1;
+    if (in.seekg(0, std::ios::end))
+        size = in.tellg();
+    in.clear();
+    if (size > 0 && !in.seekg(0))
+        size = -1;
+    in.clear();
+    if (size > 0) {
+        text.resize(static_cast<std::size_t>(size));
+        in.read(text.data(), size);
+        text.resize(static_cast<std::size_t>(in.gcount()));
+        if (in.bad())
+            return false;
+    }
+    in.clear();
+    // What the size did not tell (a file that grew meanwhile, or one without a size).
+    if (in.peek() != std::char_traits<char>::eof()) {
+        std::ostringstream rest;
+        rest << in.rdbuf();
+        text += std::move(rest).str();
+    }
     if (in.bad())
         return false;
-    data = std::move(out).str();
+    data = std::move(text);
     opened = true;
     return true;
 }
@@ -93,7 +117,9 @@ void fileBuffer::skipTo(char c, bool keepStop) {
         ++pos;
 }
 
-void fileBuffer::skipLine() { skipTo('\n', true); }
+void fileBuffer::skipLine() {
+    skipTo('\n', true);
+}
 
 bool fileBuffer::expect(char c) {
     if (pos >= data.size())

@@ -9,6 +9,7 @@
 
 namespace {
 userPrompts* current = nullptr;
+thread_local userPrompts* currentForThread = nullptr;
 
 userPrompts& fallback() {
     static consolePrompts console;
@@ -16,10 +17,25 @@ userPrompts& fallback() {
 }
 } // namespace
 
-userPrompts& prompts() { return current ? *current : fallback(); }
+userPrompts& prompts() {
+    if (currentForThread)
+        return *currentForThread;
+    return current ? *current : fallback();
+}
 
-scopedPrompts::scopedPrompts(userPrompts& p) : previous(current) { current = &p; }
-scopedPrompts::~scopedPrompts() { current = previous; }
+scopedPrompts::scopedPrompts(userPrompts& p) : previous(current) {
+    current = &p;
+}
+scopedPrompts::~scopedPrompts() {
+    current = previous;
+}
+
+scopedThreadPrompts::scopedThreadPrompts(userPrompts& p) : previous(currentForThread) {
+    currentForThread = &p;
+}
+scopedThreadPrompts::~scopedThreadPrompts() {
+    currentForThread = previous;
+}
 
 std::string formatText(const char* format, ...) {
     va_list args;

@@ -42,6 +42,19 @@ class scopedPrompts {
     userPrompts* previous;
 };
 
+// Installs `p` as the prompts of the calling thread alone for the lifetime of this object, ahead
+// of the process-wide ones (brush building on a worker thread collects its messages this way).
+class scopedThreadPrompts {
+  public:
+    explicit scopedThreadPrompts(userPrompts& p);
+    ~scopedThreadPrompts();
+    scopedThreadPrompts(const scopedThreadPrompts&) = delete;
+    scopedThreadPrompts& operator=(const scopedThreadPrompts&) = delete;
+
+  private:
+    userPrompts* previous;
+};
+
 // The assertion box: an impossibility was met. Yes ends the editor ("Fatal Exit!"), No goes on.
 void assertionBox(const char* file, unsigned line, const char* condition);
 
@@ -49,7 +62,7 @@ void assertionBox(const char* file, unsigned line, const char* condition);
 // so a caller can still avoid the bad path after the user chooses to go on.
 #define CINDRAL_ASSERT(cond) ((cond) ? true : (assertionBox(__FILE__, __LINE__, #cond), false))
 // The same with the condition worded for the box (the texts users report back to us).
-#define CINDRAL_ASSERT_TEXT(cond, text)                                                           \
+#define CINDRAL_ASSERT_TEXT(cond, text)                                                            \
     ((cond) ? true : (assertionBox(__FILE__, __LINE__, text), false))
 
 // The geometry code's error box: caption "Error! Quit?"; Yes ends the process with exit code -1.

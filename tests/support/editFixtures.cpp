@@ -46,7 +46,7 @@ std::string xmpText(mapEntity& doc) {
 }
 
 void dentFirstFace(entity& brush) {
-    std::vector<windingPoint>& points = brush.getBrush().faceAt(0)->w->points;
+    auto& points = brush.getBrush().faceAt(0)->w->points;
     ASSERT_GE(points.size(), 4u);
     // Halfway from the centre of the other corners towards the opposite one: inside the polygon.
     const std::size_t others = points.size() - 1;

@@ -132,6 +132,7 @@ void loadWindow::begin(std::string_view loading, progressKind kind) {
     count = 0;
     bar->setRange(0, 0);
     bar->setValue(0);
+    sinceShown.invalidate();
     show();
 }
 
@@ -141,6 +142,12 @@ void loadWindow::end() {
 
 void loadWindow::advance(std::size_t position, std::size_t maximum, std::size_t newCount) {
     count = newCount;
+    // A big map is read in thousands of steps, and drawing the window and letting the window
+    // system show it cost more than a step: the window follows at most every 40 ms, faster than
+    // the eye reads the count.
+    if (sinceShown.isValid() && !sinceShown.hasExpired(40))
+        return;
+    sinceShown.start();
     bar->setRange(0, static_cast<int>(std::min<std::size_t>(maximum, 1u << 30)));
     bar->setValue(static_cast<int>(std::min(position, maximum)));
     repaint();

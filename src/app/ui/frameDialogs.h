@@ -4,6 +4,7 @@
 
 #include "platform/progress.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QWidget>
 
@@ -57,4 +58,5 @@ class loadWindow : public QWidget, public progress {
     progressKind what = progressKind::entities;
     std::size_t count = 0;
     QProgressBar* bar;
+    QElapsedTimer sinceShown; // invalid until the first step is shown
 };
