@@ -1,10 +1,12 @@
 #include "app/entityForm.h"
 
+#include "camera/pos3D.h"
 #include "document/entity.h"
 #include "document/entityClass.h"
 #include "document/numberText.h"
 #include "platform/userPrompts.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -382,4 +384,33 @@ std::variant<std::string, viewpoint> viewpointFor(bool originEnabled, const vec3
     if (angle)
         out.angle = angleFromText(*angle);
     return out;
+}
+
+void placeCameraAt(pos3D& camera, const viewpoint& v) {
+    double pitch = 0;
+    double yaw = 0;
+    if (v.hasMangle) {
+        pitch = v.mangle[0];
+        yaw = v.mangle[1];
+    } else if (v.angle) {
+        if (*v.angle == -1)
+            pitch = -90;
+        else if (*v.angle == -2)
+            pitch = 90;
+        else
+            yaw = *v.angle;
+    }
+    const vec3& at = v.position;
+    camera.placeAt(at[0], at[1], at[2], static_cast<float>(yaw));
+    if (pitch != 0) {
+        // Straight up or down would leave the view without a sideways direction.
+        const double p = std::clamp(pitch, -89.0, 89.0) * std::numbers::pi / 180;
+        const double y = yaw * std::numbers::pi / 180;
+        const vec3 ahead{at[0] + static_cast<float>(std::cos(p) * std::cos(y)),
+                         at[1] + static_cast<float>(std::cos(p) * std::sin(y)),
+                         at[2] - static_cast<float>(std::sin(p))};
+        camera.lookAt(ahead, -1);
+    }
+    if (camera.window)
+        camera.window->invalidate(false);
 }

@@ -149,6 +149,11 @@ struct viewpoint {
     std::optional<int> angle;
 };
 // The refusal's text, or the viewpoint. `hasCamera` tells whether the map has a 3D camera.
+class pos3D;
+// Puts the camera at the viewpoint, turned by its mangle (pitch, yaw, roll in degrees; a positive
+// pitch looks down, the roll is not shown) or else facing its "angle" (-1 up, -2 down; none: +x),
+// and has the camera's window drawn again.
+void placeCameraAt(pos3D& camera, const viewpoint& v);
 std::variant<std::string, viewpoint> viewpointFor(bool originEnabled, const vec3& origin,
                                                   const std::string* mangle,
                                                   const std::string* angle, const entityClass* cls,

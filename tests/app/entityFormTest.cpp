@@ -1,5 +1,7 @@
 #include "app/entityForm.h"
 
+#include "camera/pos3D.h"
+
 #include "document/edit.h"
 #include "document/entityClass.h"
 #include "support/editFixtures.h"
@@ -341,6 +343,27 @@ TEST(entityForm, aViewpointNeedsAnOriginACameraAndAGoodMangle) {
     const auto turned = std::get<viewpoint>(viewpointFor(true, origin, nullptr, &angle, cls, true));
     EXPECT_FALSE(turned.hasMangle);
     EXPECT_EQ(turned.angle, 270);
+
+    // The camera goes there, facing along the mangle's yaw and pitch, or along the angle.
+    posedCamera camera{nullptr};
+    struct row {
+        viewpoint v;
+        vec3 direction;
+    };
+    const row rows[] = {
+        {good, {0.0f, -0.985f, -0.174f}}, // yaw -90.5, looking 10 degrees down
+        {turned, {0.0f, -1.0f, 0.0f}},    // angle 270
+        {viewpoint{{1, 2, 3}, false, {}, -1}, {0.017f, 0.0f, 1.0f}}, // up, all but straight
+        {viewpoint{{1, 2, 3}, false, {}, {}}, {1.0f, 0.0f, 0.0f}},
+    };
+    for (const row& r : rows) {
+        placeCameraAt(camera, r.v);
+        EXPECT_EQ(camera.getPosition(), r.v.position);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(camera.getDirection()[static_cast<std::size_t>(k)],
+                        r.direction[static_cast<std::size_t>(k)], 0.01f)
+                << k;
+    }
 }
 
 TEST(entityForm, theDialogSizeIsInDialogUnits) {

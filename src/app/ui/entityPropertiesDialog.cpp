@@ -430,8 +430,7 @@ void entityPropertiesDialog::seeViewpoint() {
         refuse(*refusal);
         return;
     }
-    // The 3D camera takes the viewpoint here once a camera can be opened; until then a map has
-    // none and the refusal above is all there is.
+    placeCameraAt(*m->camera, std::get<viewpoint>(result));
 }
 
 bool entityPropertiesDialog::refuse(const std::string& text) {

@@ -361,7 +361,8 @@ void entityTreeWindow::itemCommand(uint16_t id, QTreeWidgetItem* item) {
                                          e->getKey("angle"), e->getClass(), map.camera != nullptr);
         if (const auto* refusal = std::get_if<std::string>(&result))
             prompts().messageBox("Cannot continue", *refusal, promptButtons::ok, promptIcon::stop);
-        // With a 3D camera the viewpoint goes to it; until cameras can be opened none exists.
+        else
+            placeCameraAt(*map.camera, std::get<viewpoint>(result));
         break;
     }
     case 51683: { // Zoom and Center
