@@ -1,15 +1,17 @@
 #include "app/mapClassList.h"
 
 #include "app/resources.h"
+#include "document/edit.h"
 #include "document/entityClass.h"
 #include "document/mapEntity.h"
 #include "platform/userPrompts.h"
 
 namespace {
-void collect(entity& e, std::vector<documentChange::replacement>& out) {
-    out.push_back({&e, &e});
+// Every entity's class follows the new list.
+void changeAllSettings(edit& change, entity& e) {
+    change.changeSetting(&e);
     for (entity* child : e.getEntityList())
-        collect(*child, out);
+        changeAllSettings(change, *child);
 }
 } // namespace
 
@@ -31,14 +33,12 @@ bool setDocumentQc(mapEntity& document, applicationResources& resources, const s
                              promptButtons::ok, promptIcon::stop);
         return false;
     }
+    // The class list is the map's link to a file, like its archives: a setting, not an undo step.
+    edit change(document, "Set QC");
+    changeAllSettings(change, document);
     document.setClassList(list);
     document.resolveClasses(*list);
     document.setKeyInPlace("XMPqc", list->getFileName());
-    document.setModified();
-    // Not an undo step: the class list is the map's link to a file, like its archives. What
-    // changed is every entity's class, told the way a change of keys only is.
-    documentChange change;
-    collect(document, change.changed);
-    document.announce(change);
+    change.commit();
     return true;
 }

@@ -31,13 +31,14 @@ bool writeDocument(mapEntity& document, const std::string& name, uint32_t writeF
             ? writeMapFile(document, name, services.settings, writeFlags, error, files)
             : writeXmpFile(document, name, services.settings, error, files);
     if (!written) {
-        // The writer clears the modified flag only once the file is in place, so the map stays
-        // marked as changed: the copy in memory is the one that holds the user's work.
+        // The map stays marked as changed: the copy in memory is the one that holds the user's
+        // work.
         prompts().messageBox("Error",
                              error + "\n\nThe map was not saved; the file on disk is unchanged.",
                              promptButtons::ok, promptIcon::stop);
         return false;
     }
+    document.clearModified();
     if (services.showStatus)
         services.showStatus(format == mapFormat::game ? SAVED_MAP_STATUS : SAVED_EXTENDED_STATUS);
     return true;

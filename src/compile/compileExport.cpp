@@ -13,26 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The modified flag belongs to the mapper's own file: the writers clear it, which is right for a
-// save and wrong for a compile, after which closing the map must still ask.
-class modifiedFlagKeeper {
-  public:
-    explicit modifiedFlagKeeper(mapEntity& document)
-        : document(document), wasModified(document.isModified()) {}
-    ~modifiedFlagKeeper() {
-        if (wasModified)
-            document.setModified();
-        else
-            document.clearModified();
-    }
-    modifiedFlagKeeper(const modifiedFlagKeeper&) = delete;
-    modifiedFlagKeeper& operator=(const modifiedFlagKeeper&) = delete;
-
-  private:
-    mapEntity& document;
-    bool wasModified;
-};
-
 // Copies `from` over `to` through the safe save. False with `error` when it cannot.
 bool copyFile(const std::string& from, const std::string& to, std::string& error) {
     std::ifstream in(from, std::ios::binary);
@@ -68,7 +48,6 @@ compileExportResult exportForCompile(mapEntity& document, const compilePaths& pa
                                      const mapWriteSettings& settings,
                                      const std::string& backupFile, fileLayer& layer) {
     compileExportResult result;
-    const modifiedFlagKeeper keeper(document);
     std::string error;
     if (!writeMapFile(document, paths.exportFile, settings, flags, error, layer)) {
         prompts().messageBox("Cannot continue",

@@ -295,6 +295,11 @@ void edit::changeKeys(entity* e) {
     keyOnly.push_back(e);
 }
 
+void edit::changeSetting(entity* e) {
+    if (e && doc.isInSubtree(e))
+        settings.push_back(e);
+}
+
 entity* edit::current(entity* e) const {
     const auto it = before->copyOf.find(e);
     return it == before->copyOf.end() ? e : it->second;
@@ -327,10 +332,13 @@ void edit::commit() {
         }
         change.removed = std::move(removed);
     }
-    for (entity* k : keyOnly)
-        if (std::none_of(change.changed.begin(), change.changed.end(),
-                         [k](const auto& c) { return c.after == k; }))
-            change.changed.push_back({k, k});
+    std::unordered_set<const entity*> told;
+    for (const auto& c : change.changed)
+        told.insert(c.after);
+    for (const std::vector<entity*>* inPlace : {&keyOnly, &settings})
+        for (entity* e : *inPlace)
+            if (told.insert(e).second)
+                change.changed.push_back({e, e});
     before->state.compare(documentState::of(doc), change);
     doc.followInIndex(change);
     // An observer that edits while being told is at fault; the map stays consistent, and the

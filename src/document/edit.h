@@ -64,11 +64,17 @@ class edit {
     // before changing them; undo swaps the keys back.
     void changeKeys(entity* e);
 
+    // `e` is about to change as a setting of the map rather than as an edit of it (the map's link
+    // to its class file, with every class that follows from it): the map is marked modified and
+    // the observers are told of `e`, but no undo step holds the change (Ctrl+Z does not flip a
+    // setting).
+    void changeSetting(entity* e);
+
     // An entity this edit replaced or added, or the copy it made in place of `e`.
     entity* current(entity* e) const;
 
     // Whether anything was recorded.
-    bool changed() const { return stepBegun || !keyOnly.empty(); }
+    bool changed() const { return stepBegun || !keyOnly.empty() || !settings.empty(); }
 
     // Sets the modified flag and tells the observers. An edit that recorded nothing commits
     // quietly (but still tells of a selection or layer change made meanwhile).
@@ -87,6 +93,7 @@ class edit {
     std::unique_ptr<snapshot> before;
     documentChange change;
     std::vector<entity*> keyOnly;
+    std::vector<entity*> settings;
     bool stepBegun = false;
     undoTool::stepIndex stepAt = 0;
     bool done = false;

@@ -2,9 +2,8 @@
 
 #include "document/builtinClasses.h"
 #include "document/entityClass.h"
-#include "document/mapEntity.h"
-#include "document/builtinClasses.h"
 #include "document/facePoints.h"
+#include "document/mapEntity.h"
 #include "platform/userPrompts.h"
 
 #include <algorithm>
@@ -442,22 +441,20 @@ void writeMapTree(mapWriter& w, const mapEntity& document) {
     w.childrenOuter(document);
 }
 
-bool completeText(mapWriter& w, mapEntity& document, std::string& error) {
+bool completeText(mapWriter& w, std::string& error) {
     if (!w.finish()) {
         error = w.error();
         return false;
     }
-    document.clearModified();
     error.clear();
     return true;
 }
 
-bool completeFile(mapWriter& w, atomicFile& file, mapEntity& document, std::string& error) {
+bool completeFile(mapWriter& w, atomicFile& file, std::string& error) {
     if (!w.finish() || !file.commit()) {
         error = w.error();
         return false;
     }
-    document.clearModified();
     error.clear();
     return true;
 }
@@ -470,7 +467,7 @@ bool writeXmp(mapEntity& document, const mapWriteSettings& settings, std::string
     text.clear();
     mapWriter w(document, 0, text);
     writeXmpTree(w, document);
-    return completeText(w, document, error);
+    return completeText(w, error);
 }
 
 bool writeMap(mapEntity& document, const mapWriteSettings& settings, uint32_t flags,
@@ -479,7 +476,7 @@ bool writeMap(mapEntity& document, const mapWriteSettings& settings, uint32_t fl
     text.clear();
     mapWriter w(document, flags, text);
     writeMapTree(w, document);
-    return completeText(w, document, error);
+    return completeText(w, error);
 }
 
 bool writeXmpFile(mapEntity& document, const std::string& fileName,
@@ -494,7 +491,7 @@ bool writeXmpFile(mapEntity& document, const std::string& fileName,
     buffer.reserve(CHUNK_SIZE + 4096);
     mapWriter w(document, 0, buffer, &file);
     writeXmpTree(w, document);
-    return completeFile(w, file, document, error);
+    return completeFile(w, file, error);
 }
 
 bool writeMapFile(mapEntity& document, const std::string& fileName,
@@ -510,5 +507,5 @@ bool writeMapFile(mapEntity& document, const std::string& fileName,
     buffer.reserve(CHUNK_SIZE + 4096);
     mapWriter w(document, flags, buffer, &file);
     writeMapTree(w, document);
-    return completeFile(w, file, document, error);
+    return completeFile(w, file, error);
 }

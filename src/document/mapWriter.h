@@ -117,15 +117,15 @@ void setWorldspawnKeys(mapEntity& document, const mapWriteSettings& settings, bo
 std::string_view mapFileHeader();
 
 // The whole text of the document in the extended format / in the .map format with `flags`.
-// Both set the worldspawn keys first and clear the modified flag when the text is complete.
+// Both set the worldspawn keys first. Writing is no save: the modified flag is the saver's to
+// clear (a compile's export leaves it as it was).
 // False, with `error` for the user, when something cannot be written faithfully.
 bool writeXmp(mapEntity& document, const mapWriteSettings& settings, std::string& text,
               std::string& error);
 bool writeMap(mapEntity& document, const mapWriteSettings& settings, uint32_t flags,
               std::string& text, std::string& error);
 
-// The same into a file, safely: the old file is replaced only by a complete new one. The
-// modified flag is cleared only after the file is in place.
+// The same into a file, safely: the old file is replaced only by a complete new one.
 bool writeXmpFile(mapEntity& document, const std::string& fileName,
                   const mapWriteSettings& settings, std::string& error,
                   fileLayer& layer = posixFileLayer());

@@ -162,6 +162,30 @@ TEST(documentEvents, aChangeOfKeysIsSwappedInPlaceAndUndone) {
     EXPECT_EQ(r.seen.size(), 3u);
 }
 
+// A setting (the map's class file) marks the map modified and is told, but Ctrl+Z never flips it.
+TEST(documentEvents, aSettingIsToldAndMarkedButHoldsNoUndoStep) {
+    fakePrompts prompts;
+    editMap m(sampleMapText());
+    mapEntity& doc = *m.doc;
+    doc.clearModified();
+    const std::size_t steps = doc.getUndo().stepCount();
+    recorder r(doc);
+    {
+        edit e(doc, "Set QC");
+        e.changeSetting(&doc);
+        e.changeSetting(&m.at(0, 3));
+        e.changeSetting(&m.at(0, 3));
+        doc.setKeyInPlace("XMPqc", "other.qc");
+        e.commit();
+    }
+    EXPECT_TRUE(doc.isModified());
+    EXPECT_EQ(doc.getUndo().stepCount(), steps);
+    ASSERT_EQ(r.seen.size(), 1u);
+    EXPECT_TRUE(r.seen[0].modified);
+    ASSERT_EQ(r.seen[0].changed.size(), 2u) << "each entity told once";
+    EXPECT_EQ(r.seen[0].changed[1].after, &m.at(0, 3));
+}
+
 TEST(documentEvents, anObserverThatEditsOrThrowsIsAFaultNotACorruptedMap) {
     fakePrompts prompts;
     editMap m(sampleMapText());

@@ -131,7 +131,7 @@ TEST_F(mapWriterFixture, newMapWithOneCuboidAndALightGivesTheHandCheckedMapText)
               "\t\"origin\" \"64.000000 32.000000 72.000000\"\n"
               "\t\"light\" \"300\"\n"
               "}\n");
-    EXPECT_FALSE(doc->isModified());
+    EXPECT_TRUE(doc->isModified()) << "writing is no save: the flag is the saver's";
     for (const std::string_view line :
          {"//////////////////////////////", "//     --- Map created with //",
           "//                  Cindral //"})

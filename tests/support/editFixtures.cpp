@@ -37,11 +37,7 @@ std::string sampleMapText() {
 std::string xmpText(mapEntity& doc) {
     std::string text;
     std::string error;
-    const bool modified = doc.isModified();
     EXPECT_TRUE(writeXmp(doc, mapWriteSettings{}, text, error)) << error;
-    // Writing is no edit: the flag stays as the edit left it.
-    if (modified)
-        doc.setModified();
     return text;
 }
 

@@ -24,6 +24,7 @@ void exportDocument(mainFrame& frame, mapEntity& document) {
         prompts().messageBox("Error", error, promptButtons::ok, promptIcon::stop);
         return;
     }
+    document.clearModified();
     for (mapWindow* v : frame.viewsOf(&document))
         v->setStatusText("Saved MAP format");
 }
