@@ -10,6 +10,7 @@
 #include "archives/ui/mapInfoDialog.h"
 #include "archives/ui/memoryDialog.h"
 #include "archives/ui/pakToolDialog.h"
+#include "compile/compileTestFolder.h"
 #include "platform/settingsStore.h"
 #include "support/fakeFileDialogs.h"
 #include "support/fakePrompts.h"
@@ -50,22 +51,8 @@ void choose(QListWidget* list, const QString& text) {
     list->setCurrentItem(found[0]);
 }
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct tempFolder {
-    tempFolder() {
-        char pattern[] = "/tmp/cindral-archivewin-XXXXXX";
-        path = ::mkdtemp(pattern);
-    }
-    ~tempFolder() { fs::remove_all(path); }
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
-    std::string path;
-};
+// A temporary folder removed with its contents, as the compile tests use.
+using tempFolder = compileTestFolder;
 
 // Answers the next modal dialog: `fill` may type into it, then its button `id` is clicked.
 void answerDialog(int id, std::function<void(QWidget*)> fill = {}) {
@@ -129,7 +116,7 @@ TEST(pakToolDialog, addCreateEnterAndExtract) {
     EXPECT_TRUE(lines(diskFiles).empty());
     choose(dialog.list(104), "a.txt");
     control<QPushButton>(&dialog, 108)->click();
-    EXPECT_EQ(readAll(disk / "other/a.txt"), std::string(100, 'a'));
+    EXPECT_EQ(readWholeFile(disk / "other/a.txt"), std::string(100, 'a'));
     EXPECT_EQ(lines(diskFiles), std::vector<std::string>{"a.txt"});
     EXPECT_TRUE(prompts.messages.empty());
 }

@@ -8,6 +8,7 @@
 #include "app/options.h"
 #include "app/ui/mainFrame.h"
 #include "compile/compileClaim.h"
+#include "compile/compileTestFolder.h"
 #include "compile/ui/compileOptionsDialog.h"
 #include "compile/ui/compileOverview.h"
 #include "document/mapWriter.h"
@@ -58,22 +59,8 @@ template <class F> bool waitUntil(F done) {
     return done();
 }
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct tempFolder {
-    tempFolder() {
-        char pattern[] = "/tmp/cindral-compilewin-XXXXXX";
-        path = ::mkdtemp(pattern);
-    }
-    ~tempFolder() { fs::remove_all(path); }
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
-    std::string path;
-};
+// A temporary folder removed with its contents, as the compile tests use.
+using tempFolder = compileTestFolder;
 
 TEST(compileOptionsDialog, theControlsFollowTheFormAndOkStoresIt) {
     qtTestApp();
@@ -218,7 +205,7 @@ TEST_F(overviewFixture, stagesListedWithTheToolsOutputBesideThem) {
     files.answers = {folder / "overview.log", std::nullopt};
     control<QPushButton>(&o, 101)->click();
     EXPECT_EQ(files.calls.back().request.filters, "Log files (*.log)|*.log|");
-    EXPECT_EQ(readAll(folder / "overview.log"), o.runner().logText());
+    EXPECT_EQ(readWholeFile(folder / "overview.log"), o.runner().logText());
     control<QPushButton>(&o, 101)->click();
     EXPECT_EQ(files.calls.size(), 2u);
 
