@@ -105,6 +105,11 @@ class editorSession {
     // None before startTools.
     toolSet* tools() const { return toolList.get(); }
 
+    // Whether the retained 3D camera can be made: set at start-up when "Use Direct3D" is on and a
+    // context with buffer objects could be made. Without it the retained camera's commands are
+    // refused or greyed.
+    bool direct3DInitialized = false;
+
   private:
     settingsStore& store;
     options opts;
