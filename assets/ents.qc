@@ -29,27 +29,35 @@ A target point that stays in the level.
 */
 
 /*QUAKED light (0 1 0) (-8 -8 -8) (8 8 8) START_OFF
+~2
 A light. "light" brightness (300), "style", "targetname" to switch it.
 */
 /*QUAKED light_fluoro (0 1 0) (-8 -8 -8) (8 8 8) START_OFF
+~2
 A humming fluorescent light.
 */
 /*QUAKED light_fluorospark (0 1 0) (-8 -8 -8) (8 8 8)
+~2
 A sparking, buzzing fluorescent light.
 */
 /*QUAKED light_globe (0 1 0) (-8 -8 -8) (8 8 8)
+~2
 A globe light sprite.
 */
 /*QUAKED light_torch_small_walltorch (0 0.5 0) (-10 -10 -20) (10 10 20)
+~2
 A wall torch.
 */
 /*QUAKED light_flame_large_yellow (0 1 0) (-10 -10 -12) (12 12 18)
+~2
 A large flame.
 */
 /*QUAKED light_flame_small_yellow (0 1 0) (-8 -8 -8) (8 8 8) START_OFF
+~2
 A small flame.
 */
 /*QUAKED light_flame_small_white (0 1 0) (-10 -10 -40) (10 10 40) START_OFF
+~2
 A small white flame.
 */
 
