@@ -304,6 +304,60 @@ std::vector<const entity*> collectLights(mapEntity& document, uint32_t flags) {
     return lights;
 }
 
+namespace {
+
+// The lights of one run with what they share: the shadow casters and each light's last blocker.
+class faceLighter {
+  public:
+    faceLighter(mapEntity& document, uint32_t flags) : flags(flags) {
+        for (const entity* e : collectLights(document, flags))
+            lights.push_back(makeLightSource(*e, document));
+        if ((flags & lightingFlag::shadows) && !lights.empty())
+            blockers.emplace(document);
+        lastBlocker.assign(lights.size(), -1);
+    }
+    std::size_t lightCount() const { return lights.size(); }
+
+    // The face's lightmap, none when it is skipped (counted in `summary`) or no light reaches it.
+    std::optional<faceLightmap> light(const face& f, lightingSummary& summary) {
+        if (f.name.str().starts_with("*")) {
+            ++summary.liquids;
+            return std::nullopt;
+        }
+        l.f = &f;
+        l.flags = flags;
+        if (!f.w) {
+            ++summary.unlit;
+            return std::nullopt;
+        }
+        if (!calcFaceVectors(l)) {
+            ++summary.perpendicular;
+            return std::nullopt;
+        }
+        calcFaceExtents(l);
+        if (!fitsSampleLimit(l)) {
+            ++summary.tooLarge;
+            return std::nullopt;
+        }
+        calcPoints(l);
+        std::optional<faceLightmap> map;
+        for (std::size_t k = 0; k < lights.size(); ++k)
+            singleLightFace(lights[k], l, map, blockers ? &*blockers : nullptr, lastBlocker[k]);
+        if (!map)
+            ++summary.unlit;
+        return map;
+    }
+
+  private:
+    uint32_t flags;
+    std::vector<lightSource> lights;
+    std::optional<lightBlockers> blockers;
+    std::vector<int> lastBlocker;
+    lightInfo l;
+};
+
+} // namespace
+
 lightingSummary lightFaces(mapEntity& document, uint32_t flags, lightingStore& store,
                            progress* report, const palette& colours) {
     const auto started = std::chrono::steady_clock::now();
@@ -315,18 +369,11 @@ lightingSummary lightFaces(mapEntity& document, uint32_t flags, lightingStore& s
         if (e.getNumFaces() > 0)
             brushes.push_back(&e);
     });
-    std::vector<lightSource> lights;
-    for (const entity* e : collectLights(document, flags))
-        lights.push_back(makeLightSource(*e, document));
-    summary.lights = lights.size();
+    faceLighter lighter(document, flags);
+    summary.lights = lighter.lightCount();
     summary.brushes = brushes.size();
     for (const entity* b : brushes)
         summary.faces += static_cast<std::size_t>(b->getNumFaces());
-
-    std::optional<lightBlockers> blockers;
-    if ((flags & lightingFlag::shadows) && !lights.empty())
-        blockers.emplace(document);
-    std::vector<int> lastBlocker(lights.size(), -1);
     litColours shade(colours);
 
     if (report) {
@@ -334,40 +381,14 @@ lightingSummary lightFaces(mapEntity& document, uint32_t flags, lightingStore& s
         report->advance(0, summary.faces, 0);
     }
     std::size_t done = 0;
-    lightInfo l;
     for (entity* e : brushes) {
         const brush& b = e->getBrush();
         for (int i = 0; i < b.getNumFaces(); ++i) {
-            const face* f = b.faceAt(i);
-            if (f->name.str().starts_with("*")) {
-                ++summary.liquids;
-                continue;
+            const face& f = *b.faceAt(i);
+            if (const std::optional<faceLightmap> map = lighter.light(f, summary)) {
+                store.put(e->identity(), i, buildImage(*map, f, flags, shade));
+                ++summary.lit;
             }
-            l.f = f;
-            l.flags = flags;
-            if (!f->w) {
-                ++summary.unlit;
-                continue;
-            }
-            if (!calcFaceVectors(l)) {
-                ++summary.perpendicular;
-                continue;
-            }
-            calcFaceExtents(l);
-            if (!fitsSampleLimit(l)) {
-                ++summary.tooLarge;
-                continue;
-            }
-            calcPoints(l);
-            std::optional<faceLightmap> map;
-            for (std::size_t k = 0; k < lights.size(); ++k)
-                singleLightFace(lights[k], l, map, blockers ? &*blockers : nullptr, lastBlocker[k]);
-            if (!map) {
-                ++summary.unlit;
-                continue;
-            }
-            store.put(e->identity(), i, buildImage(*map, *f, flags, shade));
-            ++summary.lit;
         }
         done += static_cast<std::size_t>(b.getNumFaces());
         if (report)
@@ -380,4 +401,10 @@ lightingSummary lightFaces(mapEntity& document, uint32_t flags, lightingStore& s
     summary.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return summary;
+}
+
+std::optional<faceLightmap> lightOneFace(mapEntity& document, uint32_t flags, const face& f) {
+    faceLighter lighter(document, flags);
+    lightingSummary ignored;
+    return lighter.light(f, ignored);
 }

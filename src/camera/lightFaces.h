@@ -126,5 +126,9 @@ struct lightingSummary {
 lightingSummary lightFaces(mapEntity& document, uint32_t flags, lightingStore& store,
                            progress* report, const palette& colours = gamePalette());
 
+// The lightmap `lightFaces` computes for one face of the document (whether or not the flags
+// selection would take its brush); none when it is skipped or no light reaches it.
+std::optional<faceLightmap> lightOneFace(mapEntity& document, uint32_t flags, const face& f);
+
 // The lights `lightFaces` would use with these flags.
 std::vector<const entity*> collectLights(mapEntity& document, uint32_t flags);

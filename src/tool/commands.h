@@ -22,6 +22,7 @@ int runBsp(const toolArgs& args, std::ostream& out, std::ostream& err);
 int runWad(const toolArgs& args, std::ostream& out, std::ostream& err);
 int runCompile(const toolArgs& args, std::ostream& out, std::ostream& err);
 int runTree(const toolArgs& args, std::ostream& out, std::ostream& err);
+int runLight(const toolArgs& args, std::ostream& out, std::ostream& err);
 // Draws with the Qt canvas: defined in cindral_toolrender, which links the window library.
 int runRender(const toolArgs& args, std::ostream& out, std::ostream& err);
 

@@ -51,6 +51,7 @@ int runInfo(const toolArgs& args, std::ostream& out, std::ostream& err) {
     out << "brushes: " << c.brushes << "\n";
     out << "faces: " << c.faces << "\n";
     out << "layers: " << c.layers << "\n";
+    out << "lights: " << document->countLights() << "\n";
     out << "classes: " << document->getClassList()->count() << "\n";
     const std::string* message = document->getKey("message");
     out << "message: " << printable(message ? *message : std::string()) << "\n";

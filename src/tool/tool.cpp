@@ -27,6 +27,11 @@ void usage(std::ostream& err) {
            "      one line per entity in tree order, indented by depth: classname, the quoted\n"
            "      \"XMPentityname\", its own face count, then \"box\" and its own bounds or\n"
            "      \"origin\" and its origin, in whole units\n"
+           "  light MAP [--flags N] [--face BRUSH FACE] [--qc FILE] [--wad FILE]\n"
+           "      the Quake lighting preview: lit, unlit and skipped faces and the time; with\n"
+           "      --face one face's lightmap (brushes counted depth first from 0); flags as\n"
+           "      \"Quake Lighting Flags\" (1 grayscale, 2 shadows, 8 only selected brushes, 16\n"
+           "      only selected lights), 3 when not given\n"
            "  render MAP --view top|side|front [--size WxH] [--mode N] --out FILE.png\n"
            "      one 2D view of the map zoomed to fit, drawn as the editor draws it\n";
 }
@@ -59,6 +64,8 @@ int runTool(const toolArgs& args, std::ostream& out, std::ostream& err, toolComm
         return runCompile(rest, out, err);
     if (command == "tree")
         return runTree(rest, out, err);
+    if (command == "light")
+        return runLight(rest, out, err);
     if (command == "render") {
         if (render)
             return render(rest, out, err);

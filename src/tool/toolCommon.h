@@ -51,6 +51,11 @@ std::string printable(std::string_view text);
 parsedArgs parseArgs(const toolArgs& args, const std::vector<std::string>& valued,
                      const std::vector<std::string>& switches);
 
+// The class list the editor starts with, found on the search path (the shipped one unless the
+// game folder holds another): the commands that need to know which entities are lights use it
+// when --qc is not given.
+extern const char* const DEFAULT_CLASSES;
+
 // Sets up the shared resources from --qc / --wad (defaults that are given must exist) and opens
 // the map as the editor does.
 std::unique_ptr<mapEntity> openForTool(const std::string& path, const parsedArgs& args,
