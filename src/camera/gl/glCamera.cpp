@@ -1,5 +1,6 @@
 #include "camera/gl/glCamera.h"
 
+#include "camera/lightFaces.h"
 #include "document/brushBuild.h"
 #include "document/entityClass.h"
 #include "document/mapEntity.h"
@@ -122,10 +123,19 @@ void GLpos3D::detach() {
         for (auto& [tex, object] : textures)
             glDeleteTextures(1, &object.id);
     textures.clear();
+    dropLitImages();
     ready = false;
 }
 
+void GLpos3D::dropLitImages() {
+    if (ready)
+        for (auto& [image, id] : litTextures)
+            glDeleteTextures(1, &id);
+    litTextures.clear();
+}
+
 bool GLpos3D::rebuildScene() {
+    dropLitImages();
     if (!map)
         return true;
     std::function<void(entity&)> walk = [&](entity& e) {
@@ -315,11 +325,39 @@ bool GLpos3D::bindTexture(texture* tex) {
     return true;
 }
 
+void GLpos3D::bindLitImage(const litImage& image) {
+    unsigned int& id = litTextures[&image];
+    if (id != 0) {
+        glBindTexture(GL_TEXTURE_2D, id);
+        return;
+    }
+    // The image's indices as colours: the game palette's, or grey levels.
+    const palette& colours = image.grayscale ? greyPalette() : gamePalette();
+    std::vector<uint8_t> rgb(image.pixels.size() * 3);
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+        const paletteEntry& c = colours[image.pixels[i]];
+        rgb[3 * i] = c.red;
+        rgb[3 * i + 1] = c.green;
+        rgb[3 * i + 2] = c.blue;
+    }
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, image.width, image.height, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                 rgb.data());
+}
+
 void GLpos3D::drawFace(entity& owner, int index, bool textured, bool picking, bool) {
     face* f = owner.getBrush().faceAt(index);
     if (!f || !f->w || f->w->points.size() < 3)
         return;
-    if (textured && !bindTexture(f->tex))
+    const litImage* lit = textured && litImages ? litImages(owner.identity(), index) : nullptr;
+    if (lit)
+        bindLitImage(*lit);
+    else if (textured && !bindTexture(f->tex))
         textured = false;
     if (textured) {
         glColor3ub(255, 255, 255);
@@ -335,12 +373,19 @@ void GLpos3D::drawFace(entity& owner, int index, bool textured, bool picking, bo
     nextName({&owner, index, false, {}}, picking);
     const auto& pts = f->w->points;
     const std::size_t n = pts.size();
+    // A lit image spans the face's extent on its unrotated texture axes.
+    std::pair<dvec3, dvec3> axes;
+    if (lit)
+        axes = lightingAxes(*f);
     glNormal3d(f->pl.normal[0], f->pl.normal[1], f->pl.normal[2]);
     glBegin(n == 3 ? GL_TRIANGLES : n == 4 ? GL_QUADS : GL_POLYGON);
     // Last point first: a winding stored clockwise seen from the front faces the viewer under
     // the counter-clockwise rule.
     for (std::size_t k = n; k-- > 0;) {
-        if (textured)
+        if (lit)
+            glTexCoord2d((dot(pts[k].p, axes.first) + f->xoffset - lit->minimumS) / lit->extentS,
+                         (dot(pts[k].p, axes.second) + f->yoffset - lit->minimumT) / lit->extentT);
+        else if (textured)
             glTexCoord2f(pts[k].s, pts[k].t);
         glVertex3f(pts[k].p[0], pts[k].p[1], pts[k].p[2]);
     }

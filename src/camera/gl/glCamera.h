@@ -4,6 +4,7 @@
 // the same scene again in selection mode. It draws into whatever context is current: the camera
 // window's, or an offscreen one (offscreenContext.h) for images and tests.
 
+#include "camera/litImage.h"
 #include "camera/pos3D.h"
 
 #include <cstdint>
@@ -43,6 +44,10 @@ class GLpos3D : public posedCamera {
     void setDither(bool on) override;
     void setBackClip(int distance) override;
 
+    // The lit images of the lighting preview: a textured face that has one is drawn with it in
+    // place of its texture (grayscale ones through the grey palette). None: no face is lit.
+    litImageLookup litImages;
+
     bool attached() const { return ready; }
     // Texture objects made since attach, and the number alive now (tests, benchmarks).
     int texturesMade() const { return uploads; }
@@ -75,6 +80,8 @@ class GLpos3D : public posedCamera {
     void drawVertexMarkers(entity& e, bool picking);
     void applyRenderMode();
     bool bindTexture(texture* tex);
+    void bindLitImage(const litImage& image);
+    void dropLitImages();
     unsigned int nextName(const pickTarget& target, bool picking);
     // The name under (x, y), or none.
     const pickTarget* pick(int x, int y);
@@ -83,6 +90,9 @@ class GLpos3D : public posedCamera {
     bool ready = false;
     int uploads = 0;
     std::unordered_map<const texture*, textureObject> textures;
+    // One texture object per lit image, made on first use; all go when the scene is rebuilt (the
+    // lighting commands rebuild it after the images changed).
+    std::unordered_map<const litImage*, unsigned int> litTextures;
     std::vector<pickTarget> names;
     std::vector<unsigned int> selectBuffer;
 };

@@ -3,6 +3,7 @@
 
 #include "camera/gl/glCamera.h"
 #include "camera/gl/offscreenContext.h"
+#include "camera/lightFaces.h"
 #include "document/brushBuild.h"
 #include "support/editFixtures.h"
 #include "support/fakePrompts.h"
@@ -99,6 +100,71 @@ TEST(glCamera, aTexturedPixelIsThePaletteColourOfThePredictedTexel) {
     b.draw(0, 0);
     EXPECT_EQ(b.camera.texturesMade(), 1);
     EXPECT_EQ(b.camera.textureObjects(), 1u);
+}
+
+TEST(glCamera, aLitPixelIsTheNearestColourOfItsDimmedTexelAndUnlitFacesShowTheirTexture) {
+    glBench b(WALL);
+    START_OR_SKIP(b);
+    // A palette of distinct colours, so the nearest colour is not simply a grey level.
+    const palette before = gamePalette();
+    palette colours;
+    for (std::size_t i = 0; i < PALETTE_COLOURS; ++i)
+        colours[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>((i * 7) % 256),
+                      static_cast<uint8_t>(255 - i), 1};
+    setGamePalette(colours);
+    std::vector<uint8_t> pixels(256);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<uint8_t>(i);
+    texture tex("ramp");
+    tex.buildInMemory("ramp", pixels.data(), 16, 16);
+    face* wall = faceWithNormal(*b.brushes[0], {-1, 0, 0});
+    ASSERT_TRUE(wall);
+    const int wallIndex = b.brushes[0]->getBrush().indexOfFace(wall);
+    for (const auto& f : b.brushes[0]->getBrush().getFaces()) {
+        f->tex = &tex;
+        refreshTextureCoordinates(*f);
+    }
+    // The wall's lightmap, 200 everywhere: 0.8 of every texel. It spans S (= y) and T (= -z)
+    // from -64 to 64.
+    faceLightmap map;
+    map.width = map.height = 9;
+    map.extentS = map.extentT = 128;
+    map.minimumS = map.minimumT = -64;
+    map.samples.assign(81, 200);
+    const litImage colourImage = buildLitImage(map, *wall, 0, colours);
+    const litImage greyImage = buildLitImage(map, *wall, lightingFlag::grayscale, colours);
+    const litImage* shown = &colourImage;
+    b.camera.litImages = [&](entityId owner, int face) -> const litImage* {
+        return owner == b.brushes[0]->identity() && face == wallIndex ? shown : nullptr;
+    };
+    b.camera.placeAt(0, 4.5f, 4.5f, 0);
+    b.camera.setRenderMode(renderModes::textured);
+
+    // The centre meets (64, 4.5, 4.5): s = 4.5, t = -4.5, image texel (8, 7) of 16 x 16, whose
+    // texture texel is column 8/16 x 128 = 64 -> 0 and row 7/16 x 128 = 56 -> 8 of the ramp.
+    const paletteEntry& texel = colours[8 * 16 + 0];
+    const uint8_t lit = colours.nearestColour(static_cast<int>(0.8f * texel.red),
+                                              static_cast<int>(0.8f * texel.green),
+                                              static_cast<int>(0.8f * texel.blue));
+    ASSERT_EQ(colourImage.pixels[7 * 16 + 8], lit);
+    EXPECT_EQ(b.draw(WIDTH / 2, HEIGHT / 2),
+              (std::array<uint8_t, 3>{colours[lit].red, colours[lit].green, colours[lit].blue}));
+
+    // Grayscale images show their levels as grey: 0.8 x 255.
+    shown = &greyImage;
+    b.camera.rebuildScene();
+    EXPECT_EQ(b.draw(WIDTH / 2, HEIGHT / 2), (std::array<uint8_t, 3>{204, 204, 204}));
+
+    // Without a lit image the face shows its texture again: texel (4, 11) of the ramp.
+    shown = nullptr;
+    b.camera.rebuildScene();
+    const int tx = static_cast<int>(std::floor(4.5 / 1)) & 15;
+    const int ty = static_cast<int>(std::floor(-4.5 / 1)) & 15;
+    const paletteEntry& plain = colours[static_cast<std::size_t>(ty * 16 + tx)];
+    EXPECT_EQ(b.draw(WIDTH / 2, HEIGHT / 2),
+              (std::array<uint8_t, 3>{plain.red, plain.green, plain.blue}));
+    b.camera.detach();
+    setGamePalette(before);
 }
 
 TEST(glCamera, solidShowsTheBrushColourAndWireframeLeavesTheMiddleBlack) {
