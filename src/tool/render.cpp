@@ -2,6 +2,8 @@
 
 #include "tool/toolCommon.h"
 
+#include "camera/lightFaces.h"
+#include "camera/lightingStore.h"
 #include "camera/ui/cameraImage.h"
 #include "views/ui/renderImage.h"
 
@@ -9,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 
 namespace {
@@ -17,6 +20,7 @@ const char* const USAGE =
     "usage: cindral-tool render MAP --view top|side|front [--size WxH] [--mode N] --out FILE.png\n"
     "       cindral-tool render MAP --view camera [--mode 0-5] [--at X,Y,Z,YAW] [--size WxH] "
     "--out FILE.png\n"
+    "       [--light quake[=N]]   (the camera lit by the Quake lighting preview, flags N)\n"
     "       [--black-back] [--names] [--light-radius] [--links] [--templates] [--qc FILE] "
     "[--wad FILE]\n";
 
@@ -78,12 +82,36 @@ int renderCamera(const parsedArgs& a, const std::string& outPath, std::ostream& 
         }
         request.pose = pose;
     }
+    // --light quake[=N]: the Quake lighting preview with flags N ("Quake Lighting Flags", 3 when
+    // not given) before the picture is taken.
+    std::optional<uint32_t> lightFlags;
+    if (const auto light = a.value("--light")) {
+        int flags = 3;
+        if (light->rfind("quake", 0) != 0 ||
+            (light->size() > 5 &&
+             ((*light)[5] != '=' || !parseInt(light->substr(6), flags) || flags < 0))) {
+            err << "cindral-tool render: --light must be quake or quake=N\n";
+            return 2;
+        }
+        lightFlags = static_cast<uint32_t>(flags);
+    }
+    parsedArgs withClasses = a;
+    // Lights are entities whose class says so: the editor's default class list unless --qc.
+    if (lightFlags && !a.value("--qc"))
+        withClasses.options.emplace_back("--qc", DEFAULT_CLASSES);
     collectingPrompts prompts(false);
     applicationResources resources;
-    const auto document = openForTool(a.positional[0], a, resources);
+    const auto document = openForTool(a.positional[0], withClasses, resources);
     prompts.print(err);
     if (!document)
         return 1;
+    std::optional<lightingStore> lighting;
+    if (lightFlags) {
+        lighting.emplace(*document);
+        const lightingSummary s = lightFaces(*document, *lightFlags, *lighting, nullptr);
+        out << "lit faces: " << s.lit << " of " << s.faces << " (" << s.lights << " lights)\n";
+        request.litImages = lighting->lookup();
+    }
     std::string error;
     if (!renderCameraToPng(*document, request, outPath, error)) {
         err << "cindral-tool render: " << error << "\n";
@@ -97,7 +125,7 @@ int renderCamera(const parsedArgs& a, const std::string& outPath, std::ostream& 
 
 int runRender(const toolArgs& args, std::ostream& out, std::ostream& err) {
     const parsedArgs a =
-        parseArgs(args, {"--view", "--size", "--mode", "--out", "--qc", "--wad", "--at"},
+        parseArgs(args, {"--view", "--size", "--mode", "--out", "--qc", "--wad", "--at", "--light"},
                   {"--black-back", "--names", "--light-radius", "--links", "--templates"});
     const auto view = a.value("--view");
     const auto outPath = a.value("--out");

@@ -37,6 +37,7 @@ bool renderCameraToPng(mapEntity& map, const cameraImageRequest& request, const 
     colourBrushes(map);
     GLpos3D camera(&map);
     camera.renderMode = request.renderMode;
+    camera.litImages = request.litImages;
     camera.resize(request.width, request.height);
     if (!camera.attach(false)) {
         error = "no OpenGL context";

@@ -3,6 +3,8 @@
 // camera placed as "3D camera to start" or at a given pose, brush colours from a fixed seed so
 // that two runs give the same picture.
 
+#include "camera/litImage.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -16,6 +18,8 @@ struct cameraImageRequest {
     uint8_t renderMode = 2;
     // x, y, z, yaw; none: "3D camera to start".
     std::optional<std::array<float, 4>> pose;
+    // The lighting preview's images, drawn in place of the lit faces' textures.
+    litImageLookup litImages;
 };
 
 // False, with `error` saying why, when there is no OpenGL, no player start to stand on, or the
