@@ -2,6 +2,7 @@
 
 #include "app/textureSetup.h"
 #include "app/viewSetup.h"
+#include "camera/lightingStore.h"
 #include "document/mapTextures.h"
 #include "platform/posix/posixProcessLauncher.h"
 #include "platform/settingsStore.h"
@@ -44,6 +45,8 @@ editorSession::editorSession(settingsStore& store)
 
 editorSession::~editorSession() {
     toolList.reset();
+    // The lighting stores listen to their documents: they go before them.
+    lighting.clear();
     // Documents hold pointers into the shared archives and class lists: they go first.
     documentList.clear();
 }
@@ -88,6 +91,7 @@ mapEntity* editorSession::openDocument(const std::string& path, bool addToRecent
 }
 
 void editorSession::closeDocument(mapEntity* document) {
+    lighting.erase(document);
     std::erase_if(documentList, [document](const auto& d) { return d.get() == document; });
 }
 
@@ -142,6 +146,7 @@ bool editorSession::confirmExit(const std::function<saveOutcome(mapEntity&)>& sa
 }
 
 bool editorSession::saveOptionsAtExit() {
+    lighting.clear();
     documentList.clear();
     return opts.save(store);
 }
@@ -149,4 +154,20 @@ bool editorSession::saveOptionsAtExit() {
 std::string mapDisplayName(const mapEntity& document) {
     const std::string* message = document.getKey("message");
     return message ? *message : std::string("Unnamed");
+}
+
+lightingStore& editorSession::lightingOf(mapEntity& document) {
+    auto& store = lighting[&document];
+    if (!store)
+        store = std::make_unique<lightingStore>(document);
+    return *store;
+}
+
+const lightingStore* editorSession::findLighting(const mapEntity& document) const {
+    const auto it = lighting.find(&document);
+    return it == lighting.end() ? nullptr : it->second.get();
+}
+
+litImageLookup editorSession::litImagesOf(mapEntity& document) {
+    return lightingOf(document).lookup();
 }

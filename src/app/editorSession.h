@@ -10,15 +10,18 @@
 #include "app/options.h"
 #include "app/resourceUse.h"
 #include "app/resources.h"
+#include "camera/litImage.h"
 #include "document/mapEntity.h"
 #include "platform/notifier.h"
 #include "views/viewContext.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+class lightingStore;
 class processLauncher;
 class settingsStore;
 class toolHost;
@@ -105,6 +108,12 @@ class editorSession {
     // None before startTools.
     toolSet* tools() const { return toolList.get(); }
 
+    // The lit images of the Quake lighting preview of an open document (made when first asked
+    // for; freed when the document closes), and the lookup the document's cameras draw from.
+    lightingStore& lightingOf(mapEntity& document);
+    const lightingStore* findLighting(const mapEntity& document) const;
+    litImageLookup litImagesOf(mapEntity& document);
+
     // Whether the retained 3D camera can be made: set at start-up when "Use Direct3D" is on and a
     // context with buffer objects could be made. Without it the retained camera's commands are
     // refused or greyed.
@@ -116,6 +125,7 @@ class editorSession {
     optionsViewContext viewShare{opts};
     applicationResources resources;
     std::vector<std::unique_ptr<mapEntity>> documentList;
+    std::map<const mapEntity*, std::unique_ptr<lightingStore>> lighting;
     memoryConservation conserving;
     memoryConservation::membership cacheMembership;
     std::unique_ptr<processLauncher> ownLauncher;

@@ -123,6 +123,11 @@ inline constexpr uint16_t applyCurrentTexture = 53686;
 inline constexpr uint16_t update3D = 100;
 inline constexpr uint16_t findTexture = 51753;
 inline constexpr uint16_t replaceTexture = 51754;
+// Lighting
+inline constexpr uint16_t d3dHeadLamp = 51750;
+inline constexpr uint16_t d3dLightingPreview = 51760;
+inline constexpr uint16_t quakeLightingOn = 51726;
+inline constexpr uint16_t quakeLightingOff = 51728;
 inline constexpr uint16_t limitX = 51790;
 inline constexpr uint16_t limitY = 51791;
 inline constexpr uint16_t limitZ = 51792;

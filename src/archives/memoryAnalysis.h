@@ -18,8 +18,8 @@ struct lightmapSize {
     uint32_t width = 0;
     uint32_t height = 0;
 };
-// HOOK for the lighting preview: the lit image of a face, none when it has no lit image. Until
-// the preview installs its answer, no face has one and lightmaps count 0.
+// The lit image of a face (the lighting preview's store answers it), none when it has no lit
+// image; without a function no face has one and lightmaps count 0.
 using faceLightmapFunction = std::function<std::optional<lightmapSize>(const face&)>;
 
 // One texture held in an archive's cache.

@@ -295,6 +295,20 @@ litImage buildLitImage(const faceLightmap& map, const face& f, uint32_t flags,
     return buildImage(map, f, flags, shade);
 }
 
+bool selectionHasBrushes(const mapEntity& document) {
+    for (std::size_t i = 0; i < document.selectionCount(); ++i)
+        if (const entity* e = document.selectionItem(i); e && e->countBrushes() > 0)
+            return true;
+    return false;
+}
+
+bool selectionHasLight(const mapEntity& document) {
+    for (std::size_t i = 0; i < document.selectionCount(); ++i)
+        if (const entity* e = document.selectionItem(i); e && e->countLights() > 0)
+            return true;
+    return false;
+}
+
 std::vector<const entity*> collectLights(mapEntity& document, uint32_t flags) {
     std::vector<const entity*> lights;
     walkScope(document, (flags & lightingFlag::selectedLights) != 0, [&](entity& e) {

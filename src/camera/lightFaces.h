@@ -130,5 +130,10 @@ lightingSummary lightFaces(mapEntity& document, uint32_t flags, lightingStore& s
 // selection would take its brush); none when it is skipped or no light reaches it.
 std::optional<faceLightmap> lightOneFace(mapEntity& document, uint32_t flags, const face& f);
 
+// Whether the selection holds an entity with brushes (the preview can be narrowed to the
+// selected brushes), or a light (to the selected lights), itself or below it.
+bool selectionHasBrushes(const mapEntity& document);
+bool selectionHasLight(const mapEntity& document);
+
 // The lights `lightFaces` would use with these flags.
 std::vector<const entity*> collectLights(mapEntity& document, uint32_t flags);

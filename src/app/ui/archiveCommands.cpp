@@ -10,6 +10,7 @@
 #include "archives/ui/mapInfoDialog.h"
 #include "archives/ui/memoryDialog.h"
 #include "archives/ui/pakToolDialog.h"
+#include "camera/lightingStore.h"
 #include "platform/fileDialogs.h"
 
 namespace {
@@ -35,7 +36,17 @@ memoryReport currentMemory(editorSession& session) {
     std::vector<const textureArchive*> archives;
     for (const textureArchive* a : session.getResources().archives())
         archives.push_back(a);
-    return analyseMemory(maps, archives, {}, cachedTexturesOf);
+    // A face's lit image, from the lighting store of the map that holds it.
+    const faceLightmapFunction litImages =
+        [&session](const face& f) -> std::optional<lightmapSize> {
+        for (const auto& d : session.documents())
+            if (const lightingStore* store = session.findLighting(*d))
+                if (const litImage* image = store->find(f))
+                    return lightmapSize{static_cast<uint32_t>(image->width),
+                                        static_cast<uint32_t>(image->height)};
+        return std::nullopt;
+    };
+    return analyseMemory(maps, archives, litImages, cachedTexturesOf);
 }
 
 } // namespace

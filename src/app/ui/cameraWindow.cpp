@@ -92,6 +92,7 @@ cameraWindow::cameraWindow(mainFrame& frame, mapEntity* document)
     if (toolSet* tools = frame.getSession().tools())
         hooks = std::make_unique<frameCameraHost>(frame, *tools);
     cam.host = hooks.get();
+    view->camera().litImages = frame.getSession().litImagesOf(*document);
     document->camera = &cam;
     view->onSetupFailed = [] {
         prompts().messageBox("Cannot continue", "Cannot setup pixel format!", promptButtons::ok,

@@ -61,3 +61,4 @@ void addDialogCommands(mainFrame& frame, commandTable& table);
 void addOrganiseCommands(mainFrame& frame, commandTable& table);
 void addGroupCommands(mainFrame& frame, commandTable& table);
 void addTextureCommands(mainFrame& frame, commandTable& table);
+void addLightingCommands(mainFrame& frame, commandTable& table);

@@ -3,6 +3,7 @@
 #include "app/frameCommands.h"
 #include "app/options.h"
 #include "app/ui/primitiveMenu.h"
+#include "camera/gl/glCamera.h"
 #include "document/mapEntity.h"
 #include "tools/toolSet.h"
 #include "tools/ui/toolArt.h"
@@ -202,6 +203,13 @@ void frameMenus::buildMenuBar() {
 
     // The Window menu is the ninth item of the full menu bar; the menus of tools
     // still to come are left out rather than shown empty.
+    QMenu* lighting = bar->addMenu("&Lighting");
+    addCommand(lighting, cmd::d3dHeadLamp, "D3D head &lamp", true);
+    addCommand(lighting, cmd::d3dLightingPreview, "D3D lighting &preview", true);
+    lighting->addSeparator();
+    addCommand(lighting, cmd::quakeLightingOn, "&Quake lighting on");
+    addCommand(lighting, cmd::quakeLightingOff, "Quake lighting &off");
+
     QMenu* compile = bar->addMenu("&Compile");
     addCommand(compile, cmd::compile, "&Compile!");
 
@@ -221,7 +229,7 @@ void frameMenus::buildMenuBar() {
     addCommand(window, cmd::newGLCamera, "New &GL Camera\tCtrl+G");
     window->addSeparator();
     addCommand(window, cmd::about, "&About");
-    for (QMenu* m : {file, edit, modes, operate, toolsMenu, view, compile, window})
+    for (QMenu* m : {file, edit, modes, operate, toolsMenu, view, lighting, compile, window})
         QObject::connect(m, &QMenu::aboutToShow, &frame, [this] {
             if (aboutToShow)
                 aboutToShow();
@@ -328,6 +336,18 @@ void frameMenus::updateStates(mapEntity* map, int mapMode, const options& o) {
     actions[cmd::modeHeights]->setChecked(mapMode == 2);
     actions[cmd::modeLayerColour]->setChecked(mapMode == 3);
     updateRecentFiles(o);
+}
+
+void frameMenus::updateLightingStates(const pos3D* camera, bool direct3D) {
+    // The OpenGL camera ignores light bits: only the Quake lighting changes its picture.
+    const bool lightBits = camera && direct3D && !dynamic_cast<const GLpos3D*>(camera);
+    const uint8_t bits = camera ? camera->getLightFlags() : 0;
+    actions[cmd::d3dHeadLamp]->setEnabled(lightBits);
+    actions[cmd::d3dHeadLamp]->setChecked(lightBits && (bits & 4) != 0);
+    actions[cmd::d3dLightingPreview]->setEnabled(lightBits);
+    actions[cmd::d3dLightingPreview]->setChecked(lightBits && (bits & 8) != 0);
+    actions[cmd::quakeLightingOn]->setEnabled(camera != nullptr);
+    actions[cmd::quakeLightingOff]->setEnabled(camera != nullptr);
 }
 
 void frameMenus::hideUnhandled(const std::function<bool(uint16_t)>& handles) {

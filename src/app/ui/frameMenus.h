@@ -12,6 +12,7 @@
 
 class mapEntity;
 class options;
+class pos3D;
 class QAction;
 class QMainWindow;
 class QMenu;
@@ -42,6 +43,10 @@ class frameMenus {
     // Check marks and greyed items for the active map (none) and the active 2D view's map mode
     // (-1 without an active 2D view); the recent files from the options.
     void updateStates(mapEntity* map, int mapMode, const options& o);
+    // The Lighting menu for the active map's camera (none: every item greyed): the head lamp and
+    // the lighting preview of the retained camera carry its light bits as check marks, and are
+    // greyed without it (`direct3D` false, or a camera that ignores light bits).
+    void updateLightingStates(const pos3D* camera, bool direct3D);
     void updateRecentFiles(const options& o);
     // Menu items whose command has no handler yet (its issue has not landed) are hidden, so the
     // menus keep their order and show only what works; a submenu left empty goes too.

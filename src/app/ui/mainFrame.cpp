@@ -118,6 +118,7 @@ mainFrame::mainFrame(editorSession& session) : session(session) {
     addWindowCommands(*this, handlers);
     addArchiveCommands(*this, handlers);
     addCompileCommands(*this, handlers);
+    addLightingCommands(*this, handlers);
     addDialogCommands(*this, handlers);
     addOrganiseCommands(*this, handlers);
     addGroupCommands(*this, handlers);
@@ -321,6 +322,8 @@ void mainFrame::refreshTrayLists() {
 void mainFrame::updateMenuStates() {
     const mapWindow* view = activeView();
     menuSet->updateStates(activeMap(), view ? view->view().mapMode : -1, session.getOptions());
+    const mapEntity* map = activeMap();
+    menuSet->updateLightingStates(map ? map->camera : nullptr, session.direct3DInitialized);
 }
 
 bool mainFrame::saveDocument(mapEntity* document, bool saveAs) {
