@@ -193,6 +193,7 @@ std::string reportJson(const testReportState& s, uint64_t serial) {
                 e.add(colourKeys[i], c.firstBrushColour[i]);
             e.add("selectionCount", c.selectionCount);
             e.add("brush0Selected", c.firstBrushSelected);
+            e.add("litFaces", c.litFaces);
         });
         addList(o, "children", s.children, [](std::string& out, const reportChild& c) {
             jsonObject e(out);

@@ -74,6 +74,7 @@ struct reportCamera {
     int firstBrushColour[3] = {0, 0, 0};
     int selectionCount = 0; // entities selected in the camera's map
     bool firstBrushSelected = false;
+    int litFaces = 0; // faces of the map with a lit image of the Quake lighting preview
 };
 
 // A visible window other than the frame: a dialog, a message box, the loading window.

@@ -8,6 +8,7 @@
 #include "app/ui/mainFrame.h"
 #include "app/ui/mapChild.h"
 #include "app/ui/mapWindow.h"
+#include "camera/lightingStore.h"
 #include "camera/ui/cameraView.h"
 #include "document/mapEntity.h"
 #include "textures/ui/textureBrowser.h"
@@ -254,7 +255,7 @@ const entity* firstBrush(const entity& e) {
     return nullptr;
 }
 
-reportCamera cameraReport(const cameraWindow& w, bool active) {
+reportCamera cameraReport(mainFrame& frame, const cameraWindow& w, bool active) {
     reportCamera c;
     const pos3D& cam = w.camera();
     c.title = text(w.windowTitle());
@@ -277,6 +278,8 @@ reportCamera cameraReport(const cameraWindow& w, bool active) {
                 c.firstBrushColour[i] = b->getBrush().colour[i];
             c.firstBrushSelected = map->getSelection().indexOf(b) != notFound;
         }
+        if (const lightingStore* lit = frame.getSession().findLighting(*map))
+            c.litFaces = static_cast<int>(lit->size());
     }
     return c;
 }
@@ -389,7 +392,7 @@ testReportState testReporter::collect() const {
         }
         s.children.push_back(std::move(c));
         if (const auto* cam = qobject_cast<const cameraWindow*>(child); cam && !cam->isClosed()) {
-            s.cameras.push_back(cameraReport(*cam, child == frame.mdi()->activeSubWindow()));
+            s.cameras.push_back(cameraReport(frame, *cam, child == frame.mdi()->activeSubWindow()));
             continue;
         }
         const auto* w = qobject_cast<const mapWindow*>(child);
