@@ -171,3 +171,13 @@ const lightingStore* editorSession::findLighting(const mapEntity& document) cons
 litImageLookup editorSession::litImagesOf(mapEntity& document) {
     return lightingOf(document).lookup();
 }
+
+faceLightmapFunction editorSession::litImageSizes() const {
+    return [this](const face& f) -> std::optional<lightmapSize> {
+        for (const auto& [document, store] : lighting)
+            if (const litImage* image = store->find(f))
+                return lightmapSize{static_cast<uint32_t>(image->width),
+                                    static_cast<uint32_t>(image->height)};
+        return std::nullopt;
+    };
+}

@@ -10,6 +10,7 @@
 #include "app/options.h"
 #include "app/resourceUse.h"
 #include "app/resources.h"
+#include "archives/memoryAnalysis.h"
 #include "camera/litImage.h"
 #include "document/mapEntity.h"
 #include "platform/notifier.h"
@@ -113,6 +114,9 @@ class editorSession {
     lightingStore& lightingOf(mapEntity& document);
     const lightingStore* findLighting(const mapEntity& document) const;
     litImageLookup litImagesOf(mapEntity& document);
+    // The size of a face's lit image, from the store of the open map that holds the face: what the
+    // memory figures count as its lightmap.
+    faceLightmapFunction litImageSizes() const;
 
     // Whether the retained 3D camera can be made: set at start-up when "Use Direct3D" is on and a
     // context with buffer objects could be made. Without it the retained camera's commands are

@@ -1,5 +1,6 @@
 #include "app/editorSession.h"
 
+#include "camera/lightingStore.h"
 #include "document/entity.h"
 #include "platform/settingsStore.h"
 #include "support/fakePrompts.h"
@@ -145,3 +146,29 @@ TEST_F(sessionFixture, ViewsDrawAndActWithTheSessionsOptions) {
 }
 
 } // namespace
+
+TEST_F(sessionFixture, LitImagesCountInTheMemoryFiguresUntilTheirMapCloses) {
+    mapEntity* doc = session.newDocument();
+    auto owned = std::make_unique<entity>();
+    owned->getBrush().addFace({0, 0, 0}, {0, 1, 0}, {1, 0, 0});
+    owned->getBrush().addFace({0, 0, 0}, {1, 0, 0}, {0, 0, 1});
+    entity* brushEntity = doc->addChild(std::move(owned));
+    const face& lit = *brushEntity->getBrush().faceAt(1);
+    const face& plain = *brushEntity->getBrush().faceAt(0);
+    litImage image;
+    image.width = 16;
+    image.height = 4;
+    image.pixels.assign(64, 0);
+    session.lightingOf(*doc).put(brushEntity->identity(), 1, image);
+
+    const faceLightmapFunction sizes = session.litImageSizes();
+    ASSERT_TRUE(sizes(lit).has_value());
+    EXPECT_EQ(sizes(lit)->width, 16u);
+    EXPECT_EQ(sizes(lit)->height, 4u);
+    EXPECT_FALSE(sizes(plain).has_value());
+    EXPECT_EQ(measureMap(*doc, sizes).lightmaps, 64u);
+    ASSERT_NE(session.litImagesOf(*doc)(brushEntity->identity(), 1), nullptr);
+
+    session.closeDocument(doc);
+    EXPECT_EQ(session.findLighting(*doc), nullptr);
+}

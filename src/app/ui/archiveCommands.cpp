@@ -10,7 +10,6 @@
 #include "archives/ui/mapInfoDialog.h"
 #include "archives/ui/memoryDialog.h"
 #include "archives/ui/pakToolDialog.h"
-#include "camera/lightingStore.h"
 #include "platform/fileDialogs.h"
 
 namespace {
@@ -36,17 +35,7 @@ memoryReport currentMemory(editorSession& session) {
     std::vector<const textureArchive*> archives;
     for (const textureArchive* a : session.getResources().archives())
         archives.push_back(a);
-    // A face's lit image, from the lighting store of the map that holds it.
-    const faceLightmapFunction litImages =
-        [&session](const face& f) -> std::optional<lightmapSize> {
-        for (const auto& d : session.documents())
-            if (const lightingStore* store = session.findLighting(*d))
-                if (const litImage* image = store->find(f))
-                    return lightmapSize{static_cast<uint32_t>(image->width),
-                                        static_cast<uint32_t>(image->height)};
-        return std::nullopt;
-    };
-    return analyseMemory(maps, archives, litImages, cachedTexturesOf);
+    return analyseMemory(maps, archives, session.litImageSizes(), cachedTexturesOf);
 }
 
 } // namespace
