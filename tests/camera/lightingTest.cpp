@@ -400,3 +400,26 @@ TEST(lightingStore, anEditedOrRemovedEntityDropsItsImagesAndClosingEmptiesTheSto
     m.doc->announceClosing();
     EXPECT_TRUE(m.store->empty());
 }
+
+TEST(lightFaces, aFaceWithItsOwnTextureAxesIsSampledAlongThem) {
+    // The floor's top in the Valve 220 form with S along y and T along x: the light's brightest
+    // sample moves from (column 1, row 2) of the table axes to (column 2, row 1).
+    std::string valve = cuboidText(0, 0, -16, 64, 64, 0);
+    const std::string top = "( 0 0 0 ) ( 0 1 0 ) ( 1 0 0 ) wall 0 0 0 1 1";
+    ASSERT_NE(valve.find(top), std::string::npos);
+    valve.replace(valve.find(top), top.size(),
+                  "( 0 0 0 ) ( 0 1 0 ) ( 1 0 0 ) wall [ 0 1 0 0 ] [ 1 0 0 0 ] 0 1 1");
+    for (const auto& [text, brightest] : std::vector<std::pair<std::string, int>>{
+             {cuboidText(0, 0, -16, 64, 64, 0), 2 * 5 + 1}, {valve, 1 * 5 + 2}}) {
+        litMap m(text, lightText("16 32 100"));
+        entity& floor = m.brushAt(0);
+        const face& f = *floor.getBrush().faceAt(m.faceFacing(floor, UP));
+        const std::optional<faceLightmap> map = lightOneFace(*m.doc, 0, f);
+        ASSERT_TRUE(map);
+        ASSERT_EQ(map->samples.size(), 25u);
+        EXPECT_EQ(std::max_element(map->samples.begin(), map->samples.end()) - map->samples.begin(),
+                  brightest)
+            << (f.axes ? "own axes" : "table axes");
+        EXPECT_EQ(map->samples[static_cast<std::size_t>(brightest)], 200);
+    }
+}
