@@ -148,6 +148,7 @@ std::string reportJson(const testReportState& s, uint64_t serial) {
             e.add("name", d.name);
             e.add("file", d.file);
             e.add("modified", d.modified);
+            e.add("markedVertices", d.markedVertices);
             addList(e, "selection", d.selection, [](std::string& out, const reportEntity& s) {
                 jsonObject entity(out);
                 entity.add("classname", s.classname);

@@ -114,6 +114,7 @@ struct reportDocument {
     std::string file;
     bool modified = false;
     std::vector<reportEntity> selection;
+    int markedVertices = 0; // the touch-up marks
 };
 
 // A message box as it was asked; `answer` ("ok", "yes", "no", "cancel") is empty while it is open.

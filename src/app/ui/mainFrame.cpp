@@ -10,6 +10,7 @@
 #include "app/ui/mapChild.h"
 #include "app/ui/mapWindow.h"
 #include "app/ui/organiseWindows.h"
+#include "camera/pos3D.h"
 #include "platform/qt/qtFileDialogs.h"
 #include "platform/qt/qtKeyMap.h"
 #include "textures/ui/textureBrowser.h"
@@ -123,6 +124,7 @@ mainFrame::mainFrame(editorSession& session) : session(session) {
     addGroupCommands(*this, handlers);
     addTextureCommands(*this, handlers);
     addCameraCommands(*this, handlers);
+    addTouchUpCommands(*this, handlers);
     menuSet->hideUnhandled([this](uint16_t id) { return handles(id); });
     tray->onCommand = [this](uint16_t id) {
         command(id, (QApplication::keyboardModifiers() & Qt::ShiftModifier) != 0);
@@ -298,8 +300,15 @@ void mainFrame::refreshTray() {
     tray->showModified(map && map->isModified());
     followActiveMap(*this, map);
     tray->showTextures(map);
+    updateModeMenus();
     tray->update();
     update();
+}
+
+void mainFrame::updateModeMenus() {
+    const mapEntity* map = activeMap();
+    menuSet->showModeMenu(map && map->camera ? map->camera->editMode : editModes::normal,
+                          map && map->camera);
 }
 
 texture* mainFrame::currentTexture() const {

@@ -360,7 +360,11 @@ testReportState testReporter::collect() const {
     s.frame = globalRect(&frame);
 
     for (const auto& d : frame.getSession().documents()) {
-        reportDocument doc{mapDisplayName(*d), d->getFileName(), d->isModified(), {}};
+        reportDocument doc{mapDisplayName(*d),
+                           d->getFileName(),
+                           d->isModified(),
+                           {},
+                           static_cast<int>(d->markedVertices.size())};
         for (std::size_t i = 0; i < d->selectionCount(); ++i) {
             const entity* e = d->selectionItem(i);
             const std::string* cls = e->getKey("classname");
