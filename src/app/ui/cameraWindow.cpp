@@ -77,6 +77,7 @@ cameraSettings cameraSettingsFrom(const options& o) {
     s.swapJoyPitch = o.swapJoyPitch != 0;
     s.backClip = static_cast<int>(std::min<uint32_t>(o.backClip, 1u << 30));
     s.dither = o.dither3D != 0;
+    s.moveMethod = o.cameraMoveMethod;
     return s;
 }
 
