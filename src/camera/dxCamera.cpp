@@ -114,7 +114,15 @@ dvec3 turned(const dvec3& v, const dvec3& axis, double radians) {
 
 } // namespace
 
-DXpos3D::DXpos3D(mapEntity* document) : posedCamera(document) {}
+DXpos3D::DXpos3D(mapEntity* document) : posedCamera(document) {
+    // The frames exist from the start, so the camera can be placed before its window is up.
+    scene = world.createFrame(nullptr);
+    camerax = world.createFrame(scene);
+    camerax->setPosition(scene, {0, 0, -4.5});
+    cameray = world.createFrame(camerax);
+    cameraz = world.createFrame(cameray);
+    levelCamera();
+}
 
 DXpos3D::~DXpos3D() {
     world.listener = nullptr;
@@ -142,14 +150,7 @@ bool DXpos3D::attach(bool fullScreenWindow) {
     fullScreen = fullScreenWindow;
     if (hardwareDevice)
         lightBits |= lightBit::whiteAmbient;
-    if (!scene) {
-        scene = world.createFrame(nullptr);
-        camerax = world.createFrame(scene);
-        camerax->setPosition(scene, {0, 0, -4.5});
-        cameray = world.createFrame(camerax);
-        cameraz = world.createFrame(cameray);
-    }
-    levelCamera();
+    isAttached = true;
     if (drawer) {
         world.listener = drawer.get();
         drawer->setDither(settings.dither);
@@ -167,10 +168,7 @@ void DXpos3D::detach() {
     if (drawer)
         drawer->release();
     world.listener = nullptr;
-    if (scene)
-        world.destroyFrame(scene);
-    scene = camerax = cameray = cameraz = nullptr;
-    headLamp = nullptr;
+    isAttached = false;
 }
 
 void DXpos3D::syncPose() {
@@ -320,7 +318,7 @@ sceneViewport DXpos3D::viewport() const {
 }
 
 void DXpos3D::render() {
-    if (!map || !scene || !drawer || !drawer->ready())
+    if (!map || !isAttached || !drawer || !drawer->ready())
         return;
     drawer->draw(world, viewport());
 }

@@ -94,14 +94,14 @@ class DXpos3D : public posedCamera {
 
     // The quality word of a render mode with the current light bits.
     uint8_t renderQuality(uint8_t mode) const;
-    bool attached() const { return scene != nullptr; }
+    bool attached() const { return isAttached; }
     const sceneGraph& graph() const { return world; }
     sceneViewport viewport() const;
     // One sorted line per mesh and light of the scene (tests compare an updated scene with a
     // rebuilt one).
     std::vector<std::string> describeScene() const;
 
-    // The frames, none before attach; `wrappedWorld` between rebuildScene and releaseScene.
+    // The frames, made with the camera; `wrappedWorld` between rebuildScene and releaseScene.
     sceneFrame* scene = nullptr;
     sceneFrame* camerax = nullptr;
     sceneFrame* cameray = nullptr;
@@ -140,6 +140,7 @@ class DXpos3D : public posedCamera {
     void syncPose();
 
     sceneGraph world;
+    bool isAttached = false;
     std::unordered_map<entityId, entityNodes> nodes;
     // Entities painted in the selection colour (normal mode) or built in the edit modes' own
     // appearance (face edit and touch-up): what the next selection change must undo.
