@@ -104,8 +104,8 @@ void connectSurface(cameraView& view, mainFrame& frame, std::unique_ptr<cameraHo
         };
     } else {
         view.onSetupFailed = [] {
-            prompts().messageBox("Cannot continue", "Cannot setup pixel format!",
-                                 promptButtons::ok, promptIcon::stop);
+            prompts().messageBox("Cannot continue", "Cannot setup pixel format!", promptButtons::ok,
+                                 promptIcon::stop);
         };
     }
     view.onCommand = [&frame](uint16_t id) { frame.command(id); };
@@ -266,9 +266,10 @@ cameraWindow* newCamera(mainFrame& frame, mapEntity& map, cameraKind kind) {
         return nullptr;
     }
     if (kind == cameraKind::retained && !frame.getSession().direct3DInitialized) {
-        prompts().messageBox("Cannot continue",
-                             "Direct3d has been turned off. Use OpenGL, or turn in on in the options.",
-                             promptButtons::ok, promptIcon::stop);
+        prompts().messageBox(
+            "Cannot continue",
+            "Direct3d has been turned off. Use OpenGL, or turn in on in the options.",
+            promptButtons::ok, promptIcon::stop);
         return nullptr;
     }
     auto* w = new cameraWindow(frame, &map, kind);
@@ -441,8 +442,7 @@ void addCameraCommands(mainFrame& frame, commandTable& table) {
                   frame.dialogs().add(d, &map);
                   d->show();
               }));
-    table.add(cmd::newGLCamera,
-              withMap(frame, [&frame](mapEntity& map, bool) {
+    table.add(cmd::newGLCamera, withMap(frame, [&frame](mapEntity& map, bool) {
                   newCamera(frame, map, cameraKind::openGL);
               }));
     table.add(cmd::newD3DCamera, withMap(frame, [&frame](mapEntity& map, bool) {

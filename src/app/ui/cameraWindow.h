@@ -1,8 +1,8 @@
 #pragma once
 // The 3D camera window of a map (View3DWindowFunc): an MDI child holding a camera's surface (the
-// retained camera or the OpenGL one), titled "3DView: <message>". At most one per map; it counts among the map's windows, so
-// closing the last 2D view leaves the map open while its camera is, and closing the camera when
-// no 2D view is left closes the map.
+// retained camera or the OpenGL one), titled "3DView: <message>". At most one per map; it counts
+// among the map's windows, so closing the last 2D view leaves the map open while its camera is, and
+// closing the camera when no 2D view is left closes the map.
 
 #include "app/ui/mapChild.h"
 #include "camera/ui/cameraView.h"
