@@ -123,6 +123,10 @@ entity* insertWindowLayer(mapEntity& map, int rowCount) {
 }
 
 void setLayerSwitch(mapEntity& map, entity& layer, layerSwitch which, bool ticked) {
+    // A layer's switches are how the mapper looks at the map, not an edit of it: no undo step,
+    // but the map is marked modified (they are saved) and every window is told.
+    edit change(map, "Layer");
+    change.changeSetting(&layer);
     if (which == layerSwitch::wire) {
         const uint32_t flags =
             ticked ? layer.flags | ONLY_WIREFRAME : layer.flags & ~ONLY_WIREFRAME;
@@ -137,12 +141,7 @@ void setLayerSwitch(mapEntity& map, entity& layer, layerSwitch which, bool ticke
             return;
         layer.setKey("XMPstate", std::to_string(state));
     }
-    documentChange change;
-    change.changed.push_back({&layer, &layer});
-    change.layers = true;
-    change.modified = !map.isModified();
-    map.viewFlags |= viewFlag::modified;
-    map.announce(change);
+    change.commit();
 }
 
 void selectLayerContent(mapEntity& map, entity& layer, bool add) {

@@ -46,6 +46,7 @@ struct documentState {
     std::vector<std::pair<entityId, vec3>> marks;
     entityId currentLayer = 0;
     std::vector<std::pair<entityId, std::vector<std::pair<std::string, std::string>>>> layers;
+    wadList wads;
     bool modified = false;
 
     static documentState of(const mapEntity& document) {
@@ -67,6 +68,7 @@ struct documentState {
                 keys.emplace_back(child->keyName(k), child->keyValue(k));
             s.layers.emplace_back(child->identity(), std::move(keys));
         }
+        s.wads = doc.getWads();
         s.modified = doc.isModified();
         return s;
     }
@@ -83,6 +85,10 @@ struct documentState {
                         });
         change.currentLayer = change.currentLayer || currentLayer != after.currentLayer;
         change.layers = change.layers || layers != after.layers;
+        // The faces are looked up again whenever the archive list changes.
+        const bool wadsChanged = wads != after.wads;
+        change.wads = change.wads || wadsChanged;
+        change.textures = change.textures || wadsChanged;
         change.modified = change.modified || modified != after.modified;
     }
 };
@@ -298,6 +304,10 @@ void edit::changeKeys(entity* e) {
 void edit::changeSetting(entity* e) {
     if (e && doc.isInSubtree(e))
         settings.push_back(e);
+}
+
+void edit::changeSetting() {
+    settingOfMap = true;
 }
 
 entity* edit::current(entity* e) const {

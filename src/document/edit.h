@@ -69,12 +69,16 @@ class edit {
     // the observers are told of `e`, but no undo step holds the change (Ctrl+Z does not flip a
     // setting).
     void changeSetting(entity* e);
+    // The same for a setting held by the map itself rather than by an entity (its archive list).
+    void changeSetting();
 
     // An entity this edit replaced or added, or the copy it made in place of `e`.
     entity* current(entity* e) const;
 
     // Whether anything was recorded.
-    bool changed() const { return stepBegun || !keyOnly.empty() || !settings.empty(); }
+    bool changed() const {
+        return stepBegun || !keyOnly.empty() || !settings.empty() || settingOfMap;
+    }
 
     // Sets the modified flag and tells the observers. An edit that recorded nothing commits
     // quietly (but still tells of a selection or layer change made meanwhile).
@@ -94,6 +98,7 @@ class edit {
     documentChange change;
     std::vector<entity*> keyOnly;
     std::vector<entity*> settings;
+    bool settingOfMap = false;
     bool stepBegun = false;
     undoTool::stepIndex stepAt = 0;
     bool done = false;

@@ -1,5 +1,6 @@
 #include "document/mapTextures.h"
 
+#include "document/edit.h"
 #include "document/mapEntity.h"
 
 namespace {
@@ -28,14 +29,13 @@ void resolveTexturesAgain(mapEntity& map) {
 }
 
 void changeWadList(mapEntity& map, wadList wads) {
+    // The archive list is a setting of the map: saved with it, so the map is marked modified,
+    // but not a step Ctrl+Z takes back.
+    edit change(map, "Archives");
+    change.changeSetting();
     map.setWads(std::move(wads));
     map.resolveTextures(map.getWads());
-    documentChange change;
-    change.modified = !map.isModified();
-    map.viewFlags |= viewFlag::modified;
-    change.wads = true;
-    change.textures = true;
-    map.announce(change);
+    change.commit();
 }
 
 void makeMainArchive(mapEntity& map, std::size_t index) {
