@@ -115,6 +115,8 @@ inline constexpr uint16_t mapModePopup = 51755;
 inline constexpr uint16_t newWindowPopup = 51777;
 // The 3D camera
 inline constexpr uint16_t newGLCamera = 51718;
+inline constexpr uint16_t newD3DCamera = 51711;
+inline constexpr uint16_t fullScreenCamera = 51747;
 inline constexpr uint16_t cameraToStart = 51749;
 inline constexpr uint16_t renderPointEntities = 51724;
 inline constexpr uint16_t cameraDetailPopup = 52685;

@@ -185,6 +185,8 @@ std::string reportJson(const testReportState& s, uint64_t serial) {
                 e.add(positionKeys[i], c.position[i]);
                 e.add(directionKeys[i], c.direction[i]);
             }
+            e.add("kind", c.kind);
+            e.add("lightBits", c.lightBits);
             e.add("renderMode", c.renderMode);
             e.add("editMode", c.editMode);
             e.add("ready", c.ready);

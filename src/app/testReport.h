@@ -67,6 +67,8 @@ struct reportCamera {
     reportRect rect; // the drawing surface
     float position[3] = {0, 0, 0};
     float direction[3] = {0, 0, 0};
+    std::string kind; // "retained" or "gl"
+    int lightBits = 0;
     int renderMode = 0;
     int editMode = 0;
     bool ready = false; // its OpenGL context was set up

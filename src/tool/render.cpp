@@ -15,7 +15,9 @@ namespace {
 
 const char* const USAGE =
     "usage: cindral-tool render MAP --view top|side|front [--size WxH] [--mode N] --out FILE.png\n"
-    "       cindral-tool render MAP --view camera [--mode 0-5] [--at X,Y,Z,YAW] [--size WxH] "
+    "       cindral-tool render MAP --view camera [--renderer retained|gl] [--light "
+    "lamp|entities]\n"
+    "           [--mode 0-5] [--at X,Y,Z,YAW] [--size WxH] "
     "--out FILE.png\n"
     "       [--black-back] [--names] [--light-radius] [--links] [--templates] [--qc FILE] "
     "[--wad FILE]\n";
@@ -52,7 +54,8 @@ bool parsePose(const std::string& text, std::array<float, 4>& pose) {
     return true;
 }
 
-// The 3D camera's picture: "3D camera to start" or the pose given, drawn by the OpenGL camera.
+// The 3D camera's picture: "3D camera to start" or the pose given, drawn by the retained camera
+// (or the OpenGL one).
 int renderCamera(const parsedArgs& a, const std::string& outPath, std::ostream& out,
                  std::ostream& err) {
     cameraImageRequest request;
@@ -69,6 +72,22 @@ int renderCamera(const parsedArgs& a, const std::string& outPath, std::ostream& 
             return 2;
         }
         request.renderMode = static_cast<uint8_t>(m);
+    }
+    if (const auto renderer = a.value("--renderer")) {
+        if (*renderer != "retained" && *renderer != "gl") {
+            err << "cindral-tool render: --renderer must be retained or gl\n";
+            return 2;
+        }
+        request.retained = *renderer == "retained";
+    }
+    if (const auto light = a.value("--light")) {
+        if (!request.retained || (*light != "lamp" && *light != "entities")) {
+            err << "cindral-tool render: --light must be lamp or entities, with the retained "
+                   "renderer\n";
+            return 2;
+        }
+        // The head lamp with the dimmed ambient light, or the light entities alone.
+        request.lightBits = *light == "lamp" ? 6 : 0x18;
     }
     if (const auto at = a.value("--at")) {
         std::array<float, 4> pose{};
@@ -96,9 +115,10 @@ int renderCamera(const parsedArgs& a, const std::string& outPath, std::ostream& 
 } // namespace
 
 int runRender(const toolArgs& args, std::ostream& out, std::ostream& err) {
-    const parsedArgs a =
-        parseArgs(args, {"--view", "--size", "--mode", "--out", "--qc", "--wad", "--at"},
-                  {"--black-back", "--names", "--light-radius", "--links", "--templates"});
+    const parsedArgs a = parseArgs(
+        args,
+        {"--view", "--size", "--mode", "--out", "--qc", "--wad", "--at", "--renderer", "--light"},
+        {"--black-back", "--names", "--light-radius", "--links", "--templates"});
     const auto view = a.value("--view");
     const auto outPath = a.value("--out");
     if (!a.error.empty() || a.positional.size() != 1 || !view || !outPath) {

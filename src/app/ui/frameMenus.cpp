@@ -221,7 +221,9 @@ void frameMenus::buildMenuBar() {
     addCommand(window, cmd::newTopView, "New &XY(Top) View\tCtrl+2");
     addCommand(window, cmd::newSideView, "New &YZ(Side) View\tCtrl+Y");
     addCommand(window, cmd::newFrontView, "New X&Z(Front) View\tCtrl+Z");
+    addCommand(window, cmd::newD3DCamera, "New D&3D Camera\tCtrl+3");
     addCommand(window, cmd::newGLCamera, "New &GL Camera\tCtrl+G");
+    addCommand(window, cmd::fullScreenCamera, "Full-screen D3D camera");
     window->addSeparator();
     addCommand(window, cmd::about, "&About");
     for (QMenu* m : {file, edit, modes, operate, toolsMenu, view, compile, window})
@@ -234,6 +236,7 @@ void frameMenus::buildMenuBar() {
     newWindowMenu->addAction(actions[cmd::newTopView]);
     newWindowMenu->addAction(actions[cmd::newSideView]);
     newWindowMenu->addAction(actions[cmd::newFrontView]);
+    newWindowMenu->addAction(actions[cmd::newD3DCamera]);
     newWindowMenu->addAction(actions[cmd::newGLCamera]);
     primitives = new primitiveMenu([this](uint16_t id) { dispatch(id, false); }, &frame);
     buildBrushMenu();

@@ -206,6 +206,8 @@ void mainFrame::createMapWindows(mapEntity* document) {
         w->setGeometry(r.x, r.y, r.width, r.height);
         w->initialPlacement();
     }
+    // The retained camera comes with every new or opened map while it is available.
+    openDefaultCamera(*this, *document);
     updateMapTitles(document);
     followDocument(document);
     refreshTray();
@@ -330,6 +332,8 @@ void mainFrame::refreshTrayLists() {
 void mainFrame::updateMenuStates() {
     const mapWindow* view = activeView();
     menuSet->updateStates(activeMap(), view ? view->view().mapMode : -1, session.getOptions());
+    // The full-screen retained camera needs the retained camera.
+    menuSet->action(cmd::fullScreenCamera)->setEnabled(session.direct3DInitialized);
 }
 
 bool mainFrame::saveDocument(mapEntity* document, bool saveAs) {

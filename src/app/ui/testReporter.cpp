@@ -266,6 +266,8 @@ reportCamera cameraReport(const cameraWindow& w, bool active) {
         c.position[i] = p[i];
         c.direction[i] = d[i];
     }
+    c.kind = w.surface()->kind() == cameraKind::retained ? "retained" : "gl";
+    c.lightBits = cam.getLightFlags();
     c.renderMode = cam.renderMode;
     c.editMode = cam.editMode;
     c.ready = w.surface()->ready();

@@ -1,7 +1,7 @@
 #pragma once
-// The OpenGL camera drawn into an image file, as cindral-tool render --view camera does: the
-// camera placed as "3D camera to start" or at a given pose, brush colours from a fixed seed so
-// that two runs give the same picture.
+// A 3D camera (the retained one or the OpenGL one) drawn into an image file, as cindral-tool render
+// --view camera does: the camera placed as "3D camera to start" or at a given pose, brush colours
+// from a fixed seed so that two runs give the same picture.
 
 #include <array>
 #include <cstdint>
@@ -16,6 +16,10 @@ struct cameraImageRequest {
     uint8_t renderMode = 2;
     // x, y, z, yaw; none: "3D camera to start".
     std::optional<std::array<float, 4>> pose;
+    // The retained camera (the editor's default) or the OpenGL one.
+    bool retained = true;
+    // The retained camera's light bits.
+    uint8_t lightBits = 0;
 };
 
 // False, with `error` saying why, when there is no OpenGL, no player start to stand on, or the
