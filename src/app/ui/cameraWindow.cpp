@@ -93,6 +93,9 @@ void connectSurface(cameraView& view, mainFrame& frame, std::unique_ptr<cameraHo
         hooks = std::make_unique<frameCameraHost>(frame, *tools);
     cam.host = hooks.get();
     document->camera = &cam;
+    if (DXpos3D* retained = view.retainedCamera())
+        retained->hardwareDevice =
+            frame.getSession().getOptions().useHardware != 0 && hardwareRenderer();
     if (view.kind() == cameraKind::retained) {
         view.onSetupFailed = [] {
             prompts().messageBox(

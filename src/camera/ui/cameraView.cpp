@@ -16,6 +16,10 @@
 #include <QtOpenGLWidgets/QOpenGLWidget>
 #include <QtWidgets/QApplication>
 
+#include <GL/gl.h>
+
+#include <string>
+
 namespace {
 constexpr uint8_t VK_SHIFT = 16, VK_CONTROL = 17, VK_MENU = 18;
 } // namespace
@@ -44,7 +48,27 @@ bool openGLAvailable() {
     return probe.create();
 }
 
+namespace {
+bool probedHardware = false;
+
+// The software rasterisers a desktop without a graphics driver falls back on.
+bool softwareRasteriser(const char* renderer) {
+    if (!renderer)
+        return true;
+    const std::string name(renderer);
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast"})
+        if (name.find(soft) != std::string::npos)
+            return true;
+    return false;
+}
+} // namespace
+
+bool hardwareRenderer() {
+    return probedHardware;
+}
+
 bool retainedCameraAvailable() {
+    probedHardware = false;
     QOpenGLContext probe;
     probe.setFormat(cameraSurfaceFormat());
     if (!probe.create())
@@ -55,6 +79,7 @@ bool retainedCameraAvailable() {
     if (!surface.isValid() || !probe.makeCurrent(&surface))
         return false;
     const bool buffers = glSceneDrawer::contextHasBufferObjects();
+    probedHardware = !softwareRasteriser(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     probe.doneCurrent();
     return buffers;
 }

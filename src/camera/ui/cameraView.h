@@ -98,6 +98,9 @@ class cameraView : public QWidget, public posWindow {
 bool openGLAvailable();
 // Whether such a context offers buffer objects (the retained camera needs them).
 bool retainedCameraAvailable();
+// Whether the context the last retainedCameraAvailable probed is drawn by graphics hardware
+// rather than a software rasteriser (a hardware camera starts with white ambient light).
+bool hardwareRenderer();
 
 class QSurfaceFormat;
 // The surface format of camera windows: a compatibility context with 24-bit colour, a depth
