@@ -2,15 +2,19 @@
 // fit: a click's pick (target: under 5 ms, and the map not drawn again), the release of a rubber
 // band catching about 10,000 brushes (under 100 ms), one pointer step of a move drag of 10,000
 // selected brushes (under 2 ms), and such a move applied as one undoable step with the three views
-// drawn again at 1600 x 1000 (under 500 ms). The map is opened once per run; every timed edit is
-// undone outside the timed region.
+// drawn again at 1600 x 1000 (under 500 ms). The touch-up tool with 1,000 selected brushes and all
+// their corners marked: one pointer step of the marker preview (under 5 ms), Select All (under
+// 50 ms) and a vertex drag applied with both checks (under 200 ms). The map is opened once per run;
+// every timed edit is undone outside the timed region.
 
 #include "app/resources.h"
 #include "benchDocuments.h"
 #include "document/mapEntity.h"
 #include "edit/selectionTransform.h"
+#include "edit/vertexEdit.h"
 #include "platform/silentPrompts.h"
 #include "tools/toolSet.h"
+#include "tools/vertexSelector.h"
 #include "views/pos.h"
 #include "views/viewContext.h"
 #include "views/viewList.h"
@@ -172,6 +176,87 @@ void BM_dragMoveStep(benchmark::State& state) {
     state.counters["selected"] = 10000;
 }
 BENCHMARK(BM_dragMoveStep)->Unit(benchmark::kMicrosecond);
+
+// 1,000 of the plain brushes selected with the touch-up tool, every corner marked.
+std::vector<entity*> touchUpSelection(toolsOnMap& m) {
+    m.tools.setTool(&m.tools.at(toolIndex::vertexSelector));
+    std::vector<entity*> some = tenThousand(m.doc);
+    std::vector<entity*> out;
+    for (std::size_t i = 0; i < some.size() && out.size() < 1000; i += 10)
+        out.push_back(some[i]);
+    selectAll(m.doc, out);
+    markAllVertices(m.doc);
+    return out;
+}
+
+void BM_touchUpMarkerPreview(benchmark::State& state) {
+    toolsOnMap& m = bench();
+    touchUpSelection(m);
+    pos& view = m.top();
+    const int x0 = view.screenU(0);
+    const int y0 = view.screenV(0);
+    m.current().mouseDown(view, x0, y0, 2);
+    int x = x0;
+    for (auto _ : state) {
+        x = x == x0 + 40 ? x0 + 80 : x0 + 40;
+        m.current().mouseMove(view, x, y0, 2, false);
+    }
+    state.counters["marks"] = static_cast<double>(m.doc.markedVertices.size());
+    state.counters["markers"] = static_cast<double>(m.current().overlayShown().points.size());
+    m.current().cancel(view);
+    m.doc.markedVertices.clear();
+    m.doc.getSelection().clear();
+}
+BENCHMARK(BM_touchUpMarkerPreview)->Unit(benchmark::kMillisecond);
+
+void BM_touchUpSelectAll(benchmark::State& state) {
+    toolsOnMap& m = bench();
+    touchUpSelection(m);
+    for (auto _ : state) {
+        m.doc.markedVertices.clear();
+        m.current().selectAllVertices(m.top());
+    }
+    state.counters["marks"] = static_cast<double>(m.doc.markedVertices.size());
+    m.doc.markedVertices.clear();
+    m.doc.getSelection().clear();
+}
+BENCHMARK(BM_touchUpSelectAll)->Unit(benchmark::kMillisecond);
+
+void BM_touchUpDragApplied(benchmark::State& state) {
+    toolsOnMap& m = bench();
+    pos& view = m.top();
+    const int x0 = view.screenU(0);
+    const int y0 = view.screenV(0);
+    std::size_t marks = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        touchUpSelection(m);
+        marks = m.doc.markedVertices.size();
+        // The anchor is the mark nearest the press; the release is one grid step right of it.
+        m.current().mouseDown(view, x0, y0, 2);
+        const vec3 anchor = static_cast<vertexSelector&>(m.current()).anchor;
+        const int x = view.screenU(anchor[view.orienu] + 64);
+        const int y = view.screenV(anchor[view.orienv]);
+        m.current().mouseMove(view, x, y, 2, false);
+        const std::size_t steps = m.doc.getUndo().stepCount();
+        state.ResumeTiming();
+
+        m.current().mouseUp(view, x, y, 2);
+
+        state.PauseTiming();
+        if (m.doc.getUndo().stepCount() != steps + 1) {
+            state.SkipWithError("the drag was not one step");
+            break;
+        }
+        m.doc.undoStep();
+        m.doc.markedVertices.clear();
+        m.doc.getSelection().clear();
+        state.ResumeTiming();
+    }
+    state.counters["marks"] = static_cast<double>(marks);
+    m.doc.getUndo().discardRedo();
+}
+BENCHMARK(BM_touchUpDragApplied)->Unit(benchmark::kMillisecond);
 
 #ifdef CINDRAL_HAVE_UI
 void BM_moveAppliedAndThreeViewsDrawn(benchmark::State& state) {

@@ -68,6 +68,13 @@ void editorSession::loadDefaults() {
     opts.loadBindings(store);
 }
 
+mapEntity* editorSession::adopted(mapEntity& document) {
+    // The lighting store hears of an edit before the cameras made later: a camera that rebuilds
+    // the edited entity at once finds its lit images already gone.
+    lightingOf(document);
+    return &document;
+}
+
 mapEntity* editorSession::newDocument() {
     auto document = std::make_unique<mapEntity>(resources.defaultClassList());
     document->setKey("classname", "worldspawn");
@@ -75,7 +82,7 @@ mapEntity* editorSession::newDocument() {
         document->addWad(resources.defaultWadFile());
     document->getUndo().trim(opts.undoLevels);
     documentList.push_back(std::move(document));
-    return documentList.back().get();
+    return adopted(*documentList.back());
 }
 
 mapEntity* editorSession::openDocument(const std::string& path, bool addToRecent,
@@ -87,7 +94,7 @@ mapEntity* editorSession::openDocument(const std::string& path, bool addToRecent
     if (addToRecent)
         addRecentFile(opts.previousFiles, path);
     documentList.push_back(std::move(document));
-    return documentList.back().get();
+    return adopted(*documentList.back());
 }
 
 void editorSession::closeDocument(mapEntity* document) {

@@ -124,6 +124,9 @@ class editorSession {
     bool direct3DInitialized = false;
 
   private:
+    // A document just added to the list, with its lighting store.
+    mapEntity* adopted(mapEntity& document);
+
     settingsStore& store;
     options opts;
     optionsViewContext viewShare{opts};

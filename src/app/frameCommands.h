@@ -115,10 +115,16 @@ inline constexpr uint16_t mapModePopup = 51755;
 inline constexpr uint16_t newWindowPopup = 51777;
 // The 3D camera
 inline constexpr uint16_t newGLCamera = 51718;
+inline constexpr uint16_t newD3DCamera = 51711;
+inline constexpr uint16_t fullScreenCamera = 51747;
 inline constexpr uint16_t cameraToStart = 51749;
 inline constexpr uint16_t renderPointEntities = 51724;
 inline constexpr uint16_t cameraDetailPopup = 52685;
 inline constexpr uint16_t faceEdit = 52686;
+inline constexpr uint16_t touchUp = 51722;
+// L and I: select all vertices (or faces) and invert the selection of them.
+inline constexpr uint16_t selectAllMarks = 51732;
+inline constexpr uint16_t invertMarks = 51733;
 inline constexpr uint16_t applyCurrentTexture = 53686;
 inline constexpr uint16_t update3D = 100;
 inline constexpr uint16_t findTexture = 51753;

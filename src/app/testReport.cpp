@@ -148,6 +148,7 @@ std::string reportJson(const testReportState& s, uint64_t serial) {
             e.add("name", d.name);
             e.add("file", d.file);
             e.add("modified", d.modified);
+            e.add("markedVertices", d.markedVertices);
             addList(e, "selection", d.selection, [](std::string& out, const reportEntity& s) {
                 jsonObject entity(out);
                 entity.add("classname", s.classname);
@@ -184,6 +185,8 @@ std::string reportJson(const testReportState& s, uint64_t serial) {
                 e.add(positionKeys[i], c.position[i]);
                 e.add(directionKeys[i], c.direction[i]);
             }
+            e.add("kind", c.kind);
+            e.add("lightBits", c.lightBits);
             e.add("renderMode", c.renderMode);
             e.add("editMode", c.editMode);
             e.add("ready", c.ready);

@@ -67,6 +67,8 @@ struct reportCamera {
     reportRect rect; // the drawing surface
     float position[3] = {0, 0, 0};
     float direction[3] = {0, 0, 0};
+    std::string kind; // "retained" or "gl"
+    int lightBits = 0;
     int renderMode = 0;
     int editMode = 0;
     bool ready = false; // its OpenGL context was set up
@@ -115,6 +117,7 @@ struct reportDocument {
     std::string file;
     bool modified = false;
     std::vector<reportEntity> selection;
+    int markedVertices = 0; // the touch-up marks
 };
 
 // A message box as it was asked; `answer` ("ok", "yes", "no", "cancel") is empty while it is open.

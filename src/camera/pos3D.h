@@ -74,6 +74,9 @@ struct cameraSettings {
     bool swapJoyPitch = false;
     int backClip = 8000;
     bool dither = false;
+    // "Camera Move Method": 0 turns the camera about its own axes, 1 keeps yaw about the world's
+    // vertical (the retained camera; the OpenGL camera always turns about its own axes).
+    int moveMethod = 0;
 };
 
 // Whether a virtual key is down at this moment.

@@ -18,9 +18,10 @@ namespace {
 
 const char* const USAGE =
     "usage: cindral-tool render MAP --view top|side|front [--size WxH] [--mode N] --out FILE.png\n"
-    "       cindral-tool render MAP --view camera [--mode 0-5] [--at X,Y,Z,YAW] [--size WxH] "
+    "       cindral-tool render MAP --view camera [--renderer retained|gl] [--light "
+    "quake[=N]|lamp|entities]\n"
+    "           [--mode 0-5] [--at X,Y,Z,YAW] [--size WxH] "
     "--out FILE.png\n"
-    "       [--light quake[=N]]   (the camera lit by the Quake lighting preview, flags N)\n"
     "       [--black-back] [--names] [--light-radius] [--links] [--templates] [--qc FILE] "
     "[--wad FILE]\n";
 
@@ -56,7 +57,8 @@ bool parsePose(const std::string& text, std::array<float, 4>& pose) {
     return true;
 }
 
-// The 3D camera's picture: "3D camera to start" or the pose given, drawn by the OpenGL camera.
+// The 3D camera's picture: "3D camera to start" or the pose given, drawn by the retained camera
+// (or the OpenGL one).
 int renderCamera(const parsedArgs& a, const std::string& outPath, std::ostream& out,
                  std::ostream& err) {
     cameraImageRequest request;
@@ -74,6 +76,35 @@ int renderCamera(const parsedArgs& a, const std::string& outPath, std::ostream& 
         }
         request.renderMode = static_cast<uint8_t>(m);
     }
+    if (const auto renderer = a.value("--renderer")) {
+        if (*renderer != "retained" && *renderer != "gl") {
+            err << "cindral-tool render: --renderer must be retained or gl\n";
+            return 2;
+        }
+        request.retained = *renderer == "retained";
+    }
+    // --light quake[=N]: the Quake lighting preview with flags N ("Quake Lighting Flags", 3 when
+    // not given) before the picture is taken, for either camera; lamp and entities are the
+    // retained camera's own lights.
+    std::optional<uint32_t> lightFlags;
+    if (const auto light = a.value("--light")) {
+        if (light->rfind("quake", 0) == 0) {
+            int flags = 3;
+            if (light->size() > 5 &&
+                ((*light)[5] != '=' || !parseInt(light->substr(6), flags) || flags < 0)) {
+                err << "cindral-tool render: --light quake takes its flags as quake=N\n";
+                return 2;
+            }
+            lightFlags = static_cast<uint32_t>(flags);
+        } else if (!request.retained || (*light != "lamp" && *light != "entities")) {
+            err << "cindral-tool render: --light must be quake[=N], or lamp or entities with the "
+                   "retained renderer\n";
+            return 2;
+        } else {
+            // The head lamp with the dimmed ambient light, or the light entities alone.
+            request.lightBits = *light == "lamp" ? 6 : 0x18;
+        }
+    }
     if (const auto at = a.value("--at")) {
         std::array<float, 4> pose{};
         if (!parsePose(*at, pose)) {
@@ -81,19 +112,6 @@ int renderCamera(const parsedArgs& a, const std::string& outPath, std::ostream& 
             return 2;
         }
         request.pose = pose;
-    }
-    // --light quake[=N]: the Quake lighting preview with flags N ("Quake Lighting Flags", 3 when
-    // not given) before the picture is taken.
-    std::optional<uint32_t> lightFlags;
-    if (const auto light = a.value("--light")) {
-        int flags = 3;
-        if (light->rfind("quake", 0) != 0 ||
-            (light->size() > 5 &&
-             ((*light)[5] != '=' || !parseInt(light->substr(6), flags) || flags < 0))) {
-            err << "cindral-tool render: --light must be quake or quake=N\n";
-            return 2;
-        }
-        lightFlags = static_cast<uint32_t>(flags);
     }
     parsedArgs withClasses = a;
     // Lights are entities whose class says so: the editor's default class list unless --qc.
@@ -124,9 +142,10 @@ int renderCamera(const parsedArgs& a, const std::string& outPath, std::ostream& 
 } // namespace
 
 int runRender(const toolArgs& args, std::ostream& out, std::ostream& err) {
-    const parsedArgs a =
-        parseArgs(args, {"--view", "--size", "--mode", "--out", "--qc", "--wad", "--at", "--light"},
-                  {"--black-back", "--names", "--light-radius", "--links", "--templates"});
+    const parsedArgs a = parseArgs(
+        args,
+        {"--view", "--size", "--mode", "--out", "--qc", "--wad", "--at", "--renderer", "--light"},
+        {"--black-back", "--names", "--light-radius", "--links", "--templates"});
     const auto view = a.value("--view");
     const auto outPath = a.value("--out");
     if (!a.error.empty() || a.positional.size() != 1 || !view || !outPath) {

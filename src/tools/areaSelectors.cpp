@@ -1,6 +1,7 @@
 #include "tools/areaSelectors.h"
 
 #include "document/mapEntity.h"
+#include "edit/vertexEdit.h"
 #include "platform/userPrompts.h"
 #include "tools/selector.h"
 #include "tools/toolSet.h"
@@ -71,11 +72,18 @@ void partialSelector::mouseUp(pos& view, int x, int y, int) {
         return;
     }
     dragView = nullptr;
-    mapEntity& map = *view.map;
     int32_t u = 0;
     int32_t v = 0;
     pointAt(view, x, y, u, v);
-    band area{std::min(startU, u), std::min(startV, v), std::max(startU, u), std::max(startV, v)};
+    const band area{std::min(startU, u), std::min(startV, v), std::max(startU, u),
+                    std::max(startV, v)};
+    resetOverlay(view);
+    bandReleased(view, area);
+    restorePrevious(view);
+}
+
+void partialSelector::bandReleased(pos& view, const band& area) {
+    mapEntity& map = *view.map;
     entityArray& selection = map.getSelection();
     bool changed = false;
     if (!host().controlHeld() && !selection.empty()) {
@@ -91,10 +99,8 @@ void partialSelector::mouseUp(pos& view, int x, int y, int) {
             selection.add(e);
             changed = true;
         }
-    resetOverlay(view);
     if (changed)
         map.selectionChanged();
-    restorePrevious(view);
 }
 
 void partialSelector::restorePrevious(pos&) {
@@ -174,4 +180,18 @@ bandRule entityFullSelector::rule() const {
 }
 bool entityFullSelector::shiftAddsPoints() const {
     return false;
+}
+
+multiVerticeSelector::multiVerticeSelector(toolSet& owner)
+    : partialSelector(owner, toolPicture::multiVerticeSelector) {}
+std::string multiVerticeSelector::caption() const {
+    return "Multiple vertice selector";
+}
+bool multiVerticeSelector::worksOnVertices() const {
+    return true;
+}
+void multiVerticeSelector::bandReleased(pos& view, const band& area) {
+    markVerticesInBand(*view.map, view.orienu, view.orienv, static_cast<float>(area.umin),
+                       static_cast<float>(area.vmin), static_cast<float>(area.umax),
+                       static_cast<float>(area.vmax), host().controlHeld());
 }

@@ -40,6 +40,9 @@ class partialSelector : public tool {
     virtual bandRule rule() const;
     // Whether Shift adds point entities.
     virtual bool shiftAddsPoints() const;
+    // The band was released: what it caught is selected (without Control the selection is
+    // cleared first).
+    virtual void bandReleased(pos& view, const band& area);
 
   private:
     // The pointer's map point, snapped when snap is on.
@@ -80,4 +83,16 @@ class entityFullSelector : public partialSelector {
   protected:
     bandRule rule() const override;
     bool shiftAddsPoints() const override;
+};
+
+// The touch-up tool's band: it marks the corners of the selected brushes that lie in it (without
+// Control the marks before go; the selected brushes stay selected).
+class multiVerticeSelector : public partialSelector {
+  public:
+    explicit multiVerticeSelector(toolSet& owner);
+    std::string caption() const override;
+    bool worksOnVertices() const override;
+
+  protected:
+    void bandReleased(pos& view, const band& area) override;
 };

@@ -85,13 +85,17 @@ void brushSelector::drawSelection(pos& view, drawContext& ctx) {
 
 // ---- mouse -----------------------------------------------------------------------------------
 
-void brushSelector::mouseDown(pos& view, int x, int y, int button) {
+void brushSelector::beginPress(pos& view, int x, int y) {
     endDrag(view);
     clickPicked = false;
     host().capture(view);
     lastX = x;
     lastY = y;
     dragView = &view;
+}
+
+void brushSelector::mouseDown(pos& view, int x, int y, int button) {
+    beginPress(view, x, y);
     if (!view.map)
         return;
     if (!host().controlHeld() && view.map->selectionCount() != 0 && button == 1 &&
@@ -453,25 +457,8 @@ void brushSelector::apply(pos& view) {
             (dragDY == 1 ? lo0 : lo1) = to;
         else
             (dragDY == 1 ? hi0 : hi1) = to;
-        toolHost& side = host();
-        taperSelection(
-            map, lo0, lo1, hi0, hi1, u, v, mins, maxs,
-            [&side] {
-                const int id = side.askIllegalVertex(illegalVertexDialog::pointOffPlane);
-                switch (id) {
-                case 103:
-                case 151:
-                case 152:
-                    return static_cast<planarityAnswer>(id);
-                default:
-                    return planarityAnswer::ignore;
-                }
-            },
-            [&side] {
-                const int id = side.askIllegalVertex(illegalVertexDialog::nonConvex);
-                return id == 101 || id == 103 ? static_cast<convexityAnswer>(id)
-                                              : convexityAnswer::ignore;
-            });
+        taperSelection(map, lo0, lo1, hi0, hi1, u, v, mins, maxs, askPlanarity(host()),
+                       askConvexity(host()));
         break;
     }
     }

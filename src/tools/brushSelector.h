@@ -43,6 +43,8 @@ class brushSelector : public selector {
 
   protected:
     bool dragging() const { return dragDX != NO_DRAG; }
+    // A press at pixel (x, y): any drag before ends, the mouse is captured, the press recorded.
+    void beginPress(pos& view, int x, int y);
     // A translate drag of the selection from the press at (u, v).
     void beginTranslate(pos& view, int32_t u, int32_t v);
     // A pick found nothing: the area selector of the button takes the press over.

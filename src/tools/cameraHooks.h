@@ -20,3 +20,15 @@ class toolCameraHost : public cameraHost {
   protected:
     toolSet& tools;
 };
+
+// Touch up (Ctrl+U) for the map: without a 3D camera "You must have a 3D camera open"; otherwise
+// the camera's touch-up mode goes on (the touch-up tool becomes current) or off (the brush
+// selector takes over). False when refused.
+bool switchTouchUp(toolSet& tools, mapEntity* map);
+
+// L and I: "Select All Vertices" and "Invert Selection" of the vertex tools.
+constexpr uint16_t MARK_ALL_COMMAND = 51732;
+constexpr uint16_t INVERT_MARKS_COMMAND = 51733;
+// When the current tool works on vertices, L or I (`id`) acts in `view`; false otherwise (the
+// face dialogs may take the key then).
+bool vertexCommand(toolSet& tools, uint16_t id, pos& view);

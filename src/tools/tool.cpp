@@ -1,5 +1,6 @@
 #include "tools/tool.h"
 
+#include "camera/pos3D.h"
 #include "document/bounds.h"
 #include "document/edit.h"
 #include "document/entityClass.h"
@@ -67,11 +68,20 @@ entity* tool::insertEntityAt(pos& view, const vec3& at, std::unique_ptr<entity> 
     mapEntity* map = view.map;
     if (!map || !e || !currentLayerAccepts(*map))
         return nullptr;
+    edit change(*map, "Insert entity");
+    entity* added = placeEntity(view, change, at, std::move(e));
+    change.commit();
+    select(view, added, false);
+    return added;
+}
+
+entity* placeEntity(pos& view, edit& change, const vec3& at, std::unique_ptr<entity> e) {
+    mapEntity& map = change.document();
     // The entity takes the target map's class of its name, whatever list it was made with.
     const std::string* name = e->getKey("classname");
-    const entityClass* cls = classListOf(*map).lookup(name ? *name : std::string_view("brush"));
+    const entityClass* cls = classListOf(map).lookup(name ? *name : std::string_view("brush"));
     vec3 point = at;
-    if ((map->viewFlags & viewFlag::snap) && cls->hasBoundingBox()) {
+    if ((map.viewFlags & viewFlag::snap) && cls->hasBoundingBox()) {
         // The class box's minimum corner lands on the grid, not the origin.
         const int u = view.orienu;
         const int v = view.orienv;
@@ -83,12 +93,9 @@ entity* tool::insertEntityAt(pos& view, const vec3& at, std::unique_ptr<entity> 
     e->setOrigin(truncatedCoordinate(point[0]), truncatedCoordinate(point[1]),
                  truncatedCoordinate(point[2]));
     e->setFlags(cls->defaultFlags);
-    edit change(*map, "Insert entity");
     entity* added = addToRoot(view, change, std::move(e));
-    added->resolveClasses(classListOf(*map));
-    added->resolveTextures(map->getWads());
-    change.commit();
-    select(view, added, false);
+    added->resolveClasses(classListOf(map));
+    added->resolveTextures(map.getWads());
     return added;
 }
 
@@ -175,4 +182,30 @@ std::string entityName(const entity& e) {
 entityClassList& classListOf(const mapEntity& map) {
     entityClassList* list = map.getClassList();
     return list ? *list : defaultClassList();
+}
+
+planarityQuestion askPlanarity(toolHost& host) {
+    return [&host] {
+        const int id = host.askIllegalVertex(illegalVertexDialog::pointOffPlane);
+        switch (id) {
+        case 103:
+        case 151:
+        case 152:
+            return static_cast<planarityAnswer>(id);
+        default:
+            return planarityAnswer::ignore;
+        }
+    };
+}
+
+convexityQuestion askConvexity(toolHost& host) {
+    return [&host] {
+        const int id = host.askIllegalVertex(illegalVertexDialog::nonConvex);
+        return id == 101 || id == 103 ? static_cast<convexityAnswer>(id) : convexityAnswer::ignore;
+    };
+}
+
+void toolHost::onCamera(mapEntity& map, const std::function<void(pos3D&)>& f) {
+    if (map.camera)
+        f(*map.camera);
 }

@@ -10,6 +10,7 @@
 // views repaint because the document tells them, never by hand.
 
 #include "document/entityRef.h"
+#include "edit/selectionTransform.h"
 #include "geometry/vec3.h"
 #include "tools/toolHost.h"
 #include "views/overlay.h"
@@ -145,6 +146,10 @@ void redrawSelectionInViews(const pos& view);
 vec3 pointOnView(const pos& view, float u, float v);
 // Entities are added where the view's root says: the map's current layer, or the opened group.
 entity* addToRoot(pos& view, edit& change, std::unique_ptr<entity> e);
+// The entity put into the map within `change` at `at` as insertEntityAt does it (class box
+// snapped, origin truncated, display flags of its class), without the layer question or the
+// selection.
+entity* placeEntity(pos& view, edit& change, const vec3& at, std::unique_ptr<entity> e);
 // The layer question before anything is added to a hidden or disabled current layer: true when
 // the layer may take it (no question, or Yes).
 bool currentLayerAccepts(mapEntity& map);
@@ -159,3 +164,7 @@ newTexture textureForNewBrushes(mapEntity& map);
 std::string entityName(const entity& e);
 // The class list of the map (the default list when the map names none).
 entityClassList& classListOf(const mapEntity& map);
+// The planarity and convexity checks' questions put through the host's "Illegal vertex" dialogs;
+// a closed dialog (or an unknown button) counts as "Ignore".
+planarityQuestion askPlanarity(toolHost& host);
+convexityQuestion askConvexity(toolHost& host);

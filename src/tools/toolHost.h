@@ -6,12 +6,14 @@
 // `userPrompts`, as everywhere in the core.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 class entity;
 class mapEntity;
 class pos;
+class pos3D;
 
 // The pointer shapes of the tools: the standard arrows and our own pictures.
 enum class toolCursor : uint8_t {
@@ -86,4 +88,10 @@ class toolHost {
     virtual int askIllegalVertex(illegalVertexDialog which) = 0;
     // Opens the entity properties window on `e`; false while there is none to open.
     virtual bool openProperties(mapEntity& map, entity& e) = 0;
+
+    // The "Lay path" dialog: the path's name (cut to 15 characters), none on Cancel.
+    virtual std::optional<std::string> askPathName() { return std::nullopt; }
+    // Runs `f` on the map's 3D camera, if it has one, the way the camera must be called from
+    // outside its window (the window side makes its drawing context current first).
+    virtual void onCamera(mapEntity& map, const std::function<void(pos3D&)>& f);
 };

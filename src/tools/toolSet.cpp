@@ -1,14 +1,18 @@
 #include "tools/toolSet.h"
 
+#include "camera/pos3D.h"
 #include "document/mapEntity.h"
 #include "tools/areaSelectors.h"
 #include "tools/brushSelector.h"
+#include "tools/cameraPosition.h"
 #include "tools/createTools.h"
 #include "tools/entitySelector.h"
-#include "tools/laterTool.h"
+#include "tools/vertexSelector.h"
 #include "views/pos.h"
 #include "views/viewContext.h"
 #include "views/viewList.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -55,19 +59,19 @@ toolSet::toolSet(viewContext& views, toolHost& host) : shared(views), windowSide
     put(toolIndex::createPyramid, std::make_unique<createPyramid>(*this));
     put(toolIndex::createSphere, std::make_unique<createSphere>(*this));
     put(toolIndex::createHemisphere, std::make_unique<createHemisphere>(*this));
-    put(toolIndex::cameraPosition,
-        std::make_unique<laterTool>(*this, toolPicture::cameraPosition, "Camera positioner"));
+    put(toolIndex::cameraPosition, std::make_unique<cameraPosition>(*this));
     put(toolIndex::partialSelector, std::make_unique<partialSelector>(*this));
     put(toolIndex::fullSelector, std::make_unique<fullSelector>(*this));
     put(toolIndex::entityFullSelector, std::make_unique<entityFullSelector>(*this));
-    put(toolIndex::vertexSelector,
-        std::make_unique<laterTool>(*this, toolPicture::vertexSelector, "Touch-up tool", true));
-    put(toolIndex::multiVerticeSelector,
-        std::make_unique<laterTool>(*this, toolPicture::multiVerticeSelector,
-                                    "Multiple vertice selector", true));
+    put(toolIndex::vertexSelector, std::make_unique<vertexSelector>(*this));
+    put(toolIndex::multiVerticeSelector, std::make_unique<multiVerticeSelector>(*this));
     put(toolIndex::handleTool, std::make_unique<handleTool>(*this));
     put(toolIndex::multiHandleSelector, std::make_unique<multiHandleSelector>(*this));
-    put(toolIndex::pathLay, std::make_unique<laterTool>(*this, toolPicture::pathLay, "Path layer"));
+    put(toolIndex::pathLay, std::make_unique<pathLay>(*this));
+    // The positioner returns to the tool current when it was chosen (the brush selector until
+    // then); the path layer always to the entity selector.
+    at(toolIndex::cameraPosition).previousTool = &at(toolIndex::brushSelector);
+    at(toolIndex::pathLay).previousTool = &at(toolIndex::entitySelector);
 }
 
 toolSet::~toolSet() {
@@ -108,15 +112,19 @@ int toolSet::indexOf(const tool* t) const {
 }
 
 bool toolSet::available(int index) const {
-    return index >= 0 && index < TOOL_COUNT &&
-           !dynamic_cast<const laterTool*>(list[static_cast<std::size_t>(index)].get());
+    return index >= 0 && index < TOOL_COUNT;
 }
 
 void toolSet::setTool(tool* t, bool quiet) {
     if (!t)
         return;
     tool* old = current();
+    // A camera mode ends here without choosing a tool of its own: this switch chooses.
+    const bool wasSwitching = changing;
+    changing = true;
+    endCameraModesFor(t->worksOnVertices());
     windowSide.cameraModesFor(t->worksOnVertices());
+    changing = wasSwitching;
     // A button still down belongs to the old tool: its release must not reach the new one.
     if (!quiet && windowSide.anyButtonHeld())
         shared.setIgnoreNextButtonUp(true);
@@ -136,6 +144,21 @@ void toolSet::setTool(tool* t, bool quiet) {
     }
 }
 
+void toolSet::endCameraModesFor(bool vertices) {
+    std::vector<mapEntity*> maps;
+    for (pos* view : shared.views().all())
+        if (view->map && view->map->camera &&
+            std::find(maps.begin(), maps.end(), view->map) == maps.end())
+            maps.push_back(view->map);
+    for (mapEntity* map : maps) {
+        const uint8_t mode = map->camera->editMode;
+        if (!vertices && mode == editModes::touchUp)
+            windowSide.onCamera(*map, [](pos3D& camera) { camera.endTouchUp(); });
+        else if (vertices && mode == editModes::faceEdit)
+            windowSide.onCamera(*map, [](pos3D& camera) { camera.endFaceEdit(); });
+    }
+}
+
 bool toolSet::isToolCommand(uint16_t id) {
     switch (id) {
     case toolCommand::entity:
@@ -151,6 +174,8 @@ bool toolSet::isToolCommand(uint16_t id) {
     case toolCommand::createPyramid:
     case toolCommand::createSphere:
     case toolCommand::createHemisphere:
+    case toolCommand::layPath:
+    case toolCommand::cameraPositioner:
         return true;
     default:
         return false;
@@ -213,16 +238,37 @@ bool toolSet::command(uint16_t id, pos* active) {
         temporary(toolIndex::entityFullSelector);
         break;
     case toolCommand::next: {
-        if (tool* now = current(); now && active)
-            now->cancel(*active);
+        // The tool current at the command decides, not the one its cancel may have put back.
         const int now = indexOf(current());
+        if (tool* t = current(); t && active)
+            t->cancel(*active);
         toolIndex to = toolIndex::entitySelector;
         if (now == static_cast<int>(toolIndex::entitySelector))
             to = toolIndex::brushSelector;
-        else if (now == static_cast<int>(toolIndex::brushSelector) &&
-                 available(static_cast<int>(toolIndex::vertexSelector)))
+        else if (now == static_cast<int>(toolIndex::brushSelector))
             to = toolIndex::vertexSelector;
         setTool(&at(to));
+        break;
+    }
+    case toolCommand::layPath: {
+        if (tool* now = current(); now && active)
+            now->cancel(*active);
+        if (active && active->map) {
+            if (tool* now = current())
+                now->select(*active, nullptr, false);
+        }
+        setTool(&at(toolIndex::pathLay));
+        break;
+    }
+    case toolCommand::cameraPositioner: {
+        if (!active || !active->map || !active->map->camera)
+            break;
+        if (tool* now = current())
+            now->cancel(*active);
+        tool& positioner = at(toolIndex::cameraPosition);
+        if (tool* now = current(); now && now != &positioner)
+            positioner.previousTool = now;
+        setTool(&positioner);
         break;
     }
     case toolCommand::createCube:

@@ -71,8 +71,10 @@ class toolSet {
     tool& at(int index) const;
     // The index of `t` in the list, -1 for none.
     int indexOf(const tool* t) const;
-    // Whether the tool can be chosen yet (the tools of later work are listed but greyed).
+    // Whether `index` names a tool of the list.
     bool available(int index) const;
+    // A switch is under way (a camera mode ended by it leaves the choice of tool to it).
+    bool switching() const { return changing; }
 
     // Makes `t` current. Unless `quiet`, a button held at that moment makes the next button-up in
     // a 2D view reach no tool. Every view draws the new tool's selection display, or is drawn
@@ -95,6 +97,9 @@ class toolSet {
 
   private:
     void clearSelections(pos* active);
+    // Step 1 of a switch: the 3D cameras leave the edit modes the new tool does not work in.
+    void endCameraModesFor(bool vertices);
+    bool changing = false;
     viewContext& shared;
     toolHost& windowSide;
     std::array<std::unique_ptr<tool>, TOOL_COUNT> list;

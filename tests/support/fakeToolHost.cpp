@@ -25,3 +25,12 @@ int fakeToolHost::askIllegalVertex(illegalVertexDialog which) {
     vertexAnswers.pop_front();
     return id;
 }
+
+std::optional<std::string> fakeToolHost::askPathName() {
+    ++pathQuestions;
+    if (pathNames.empty())
+        return std::nullopt;
+    std::optional<std::string> name = pathNames.front();
+    pathNames.pop_front();
+    return name;
+}

@@ -31,6 +31,7 @@ class fakeToolHost : public toolHost {
         propertiesOf.push_back(&e);
         return true;
     }
+    std::optional<std::string> askPathName() override;
 
     bool shift = false;
     bool control = false;
@@ -50,4 +51,7 @@ class fakeToolHost : public toolHost {
     std::deque<int> vertexAnswers;
     std::vector<illegalVertexDialog> vertexQuestions;
     std::vector<entity*> propertiesOf;
+    // "Lay path" answers (none, Cancel, when the queue is empty) and how often it was asked.
+    std::deque<std::optional<std::string>> pathNames;
+    int pathQuestions = 0;
 };

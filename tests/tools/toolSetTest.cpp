@@ -21,11 +21,11 @@ TEST(toolSet, listsTheSeventeenToolsInOrderAndStartsWithTheBrushSelector) {
         EXPECT_EQ(b.tools->at(i).caption(), toolCaption(i)) << i;
     EXPECT_EQ(index(b), static_cast<int>(toolIndex::brushSelector));
     EXPECT_EQ(b.host.toolChanges.back(), 1);
-    // The tools of later work are listed but cannot be chosen.
-    for (int later : {8, 12, 13, 16}) {
-        EXPECT_FALSE(b.tools->available(later));
-        b.tools->choose(later, b.top);
-        EXPECT_EQ(index(b), 1);
+    // Every tool can be chosen from the list, the camera positioner and the path layer too.
+    for (int i = 0; i < TOOL_COUNT; ++i) {
+        EXPECT_TRUE(b.tools->available(i));
+        b.tools->choose(i, b.top);
+        EXPECT_EQ(index(b), i);
     }
 }
 
@@ -70,9 +70,9 @@ TEST(toolSet, aSwitchDrawsTheMapAgainOnlyWhenTheNewToolNeedsIt) {
     }
 }
 
-TEST(toolSet, tabGoesFromEntityToBrushAndBackAndFromAnyOtherToolToEntity) {
+TEST(toolSet, tabGoesFromEntityToBrushToTouchUpAndBackAndFromAnyOtherToolToEntity) {
     toolBench b(ONE_BRUSH);
-    const int expected[] = {0, 1, 0, 1};
+    const int expected[] = {12, 0, 1, 12, 0};
     b.tools->setTool(&b.at(toolIndex::brushSelector));
     for (int e : expected) {
         b.tools->command(toolCommand::next, b.top);

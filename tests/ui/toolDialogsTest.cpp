@@ -3,6 +3,7 @@
 
 #include "app/ui/hollowDialog.h"
 #include "app/ui/illegalVertexBox.h"
+#include "app/ui/layPathDialog.h"
 #include "app/ui/matrixDialog.h"
 #include "app/ui/primitiveMenu.h"
 #include "app/ui/scaleDialog.h"
@@ -125,6 +126,26 @@ TEST(hollowDialog, theSliderAndTheFieldFollowEachOtherAndOnlyAWholeWidthIsTaken)
     dialog.accept();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.width(), -16);
+}
+
+TEST(layPathDialog, offersTheDefaultNameCutsItAndRefusesWhatAMapCannotHold) {
+    qtTestApp();
+    fakePrompts prompts;
+    layPathDialog dialog;
+    EXPECT_EQ(dialog.windowTitle(), "Lay path");
+    auto* field = control<QLineEdit>(dialog, 109);
+    EXPECT_EQ(field->text(), "t1path1c");
+    dialog.show();
+    for (const char* refused : {"a\"b", "two\nlines"}) {
+        field->setText(refused);
+        dialog.accept();
+        EXPECT_TRUE(dialog.isVisible()) << refused;
+    }
+    EXPECT_EQ(prompts.textsWithCaption("Cannot continue").size(), 2u);
+    field->setText("a_rather_long_path_name");
+    dialog.accept();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.name(), "a_rather_long_p");
 }
 
 TEST(illegalVertexBox, eachButtonAnswersItsIdAndClosingAnswersIgnore) {

@@ -3,8 +3,10 @@
 
 #include "app/editorSession.h"
 #include "app/frameCommands.h"
+#include "app/ui/frameMenus.h"
 #include "app/ui/mainFrame.h"
 #include "app/ui/mapWindow.h"
+#include "camera/pos3D.h"
 #include "document/entityClass.h"
 #include "document/mapEntity.h"
 #include "platform/settingsStore.h"
@@ -21,9 +23,12 @@
 #include <QtGui/QStandardItemModel>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -117,6 +122,8 @@ TEST_F(toolFrame, keysChooseToolsAndReachTheToolOfTheActiveView) {
     EXPECT_EQ(current(), static_cast<int>(toolIndex::createCube));
     key(surface, Qt::Key_Escape, Qt::NoModifier);
     EXPECT_EQ(current(), 1);
+    key(surface, Qt::Key_Tab, Qt::NoModifier);
+    EXPECT_EQ(current(), static_cast<int>(toolIndex::vertexSelector));
     key(surface, Qt::Key_Tab, Qt::NoModifier);
     EXPECT_EQ(current(), 0);
     key(surface, Qt::Key_B, Qt::ControlModifier);
@@ -243,4 +250,45 @@ TEST_F(toolFrame, matrixAndMultiDupeRefuseAnEmptySelectionAndOpenTheirDialogOthe
         EXPECT_EQ(shown, title);
         EXPECT_EQ(prompts.messages.size(), 1u) << title;
     }
+}
+
+TEST_F(toolFrame, theModeMenuOfTheCameraIsTheFifthOfTheMenuBarWhileItsModeIsOn) {
+    QMenuBar* bar = frame->menuBar();
+    const int before = static_cast<int>(bar->actions().size());
+    auto titles = [&] {
+        std::vector<std::string> out;
+        for (QAction* a : bar->actions())
+            out.push_back(a->text().toStdString());
+        return out;
+    };
+    struct row {
+        uint8_t mode;
+        const char* fifth;
+        std::vector<std::string> items;
+    } rows[] = {
+        {editModes::faceEdit,
+         "&Face-Edit",
+         {"&Select All Faces\tL", "&Invert Selection\tI", "&End Face Edit\tCtrl+F"}},
+        {editModes::touchUp,
+         "Touch &up",
+         {"&Select All Vertices\tL", "&Invert Selection\tI", "&End touch up\tCtrl+U"}},
+    };
+    for (const row& r : rows) {
+        frame->menus().showModeMenu(r.mode, true);
+        ASSERT_EQ(static_cast<int>(bar->actions().size()), before + 1);
+        QAction* fifth = bar->actions()[4];
+        EXPECT_EQ(fifth->text().toStdString(), r.fifth);
+        std::vector<std::string> items;
+        for (QAction* a : fifth->menu()->actions())
+            items.push_back(a->text().toStdString());
+        EXPECT_EQ(items, r.items);
+    }
+    frame->menus().showModeMenu(editModes::normal, false);
+    EXPECT_EQ(static_cast<int>(bar->actions().size()), before);
+    const std::vector<std::string> after = titles();
+    EXPECT_EQ(std::count(after.begin(), after.end(), "Touch &up"), 0);
+    // The positioner's button is greyed without a camera.
+    QWidget* positioner = frame->menus().toolbarButton(toolCommand::cameraPositioner);
+    ASSERT_NE(positioner, nullptr);
+    EXPECT_FALSE(positioner->isEnabled());
 }

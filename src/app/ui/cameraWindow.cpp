@@ -28,6 +28,7 @@
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolBar>
+#include <QtWidgets/QVBoxLayout>
 
 namespace {
 
@@ -77,28 +78,58 @@ cameraSettings cameraSettingsFrom(const options& o) {
     s.swapJoyPitch = o.swapJoyPitch != 0;
     s.backClip = static_cast<int>(std::min<uint32_t>(o.backClip, 1u << 30));
     s.dither = o.dither3D != 0;
+    s.moveMethod = o.cameraMoveMethod;
     return s;
 }
 
-cameraWindow::cameraWindow(mainFrame& frame, mapEntity* document)
-    : frame(frame), document(document) {
-    setObjectName("CDLView3DClass");
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowIcon(frame.windowIcon());
-    view = new cameraView(document, this);
-    setWidget(view);
-    pos3D& cam = view->camera();
+namespace {
+
+// What a camera's surface needs from the frame, whichever window holds it.
+void connectSurface(cameraView& view, mainFrame& frame, std::unique_ptr<cameraHost>& hooks,
+                    mapEntity* document) {
+    pos3D& cam = view.camera();
     cam.settings = cameraSettingsFrom(frame.getSession().getOptions());
     if (toolSet* tools = frame.getSession().tools())
         hooks = std::make_unique<frameCameraHost>(frame, *tools);
     cam.host = hooks.get();
-    view->camera().litImages = frame.getSession().litImagesOf(*document);
+    // Both kinds of camera draw the map's lit images.
+    const litImageLookup litImages = frame.getSession().litImagesOf(*document);
+    if (DXpos3D* retained = view.retainedCamera())
+        retained->litImages = litImages;
+    else if (auto* openGL = dynamic_cast<GLpos3D*>(&view.camera()))
+        openGL->litImages = litImages;
     document->camera = &cam;
-    view->onSetupFailed = [] {
-        prompts().messageBox("Cannot continue", "Cannot setup pixel format!", promptButtons::ok,
-                             promptIcon::stop);
-    };
-    view->onCommand = [&frame](uint16_t id) { frame.command(id); };
+    if (DXpos3D* retained = view.retainedCamera())
+        retained->hardwareDevice =
+            frame.getSession().getOptions().useHardware != 0 && hardwareRenderer();
+    if (view.kind() == cameraKind::retained) {
+        view.onSetupFailed = [] {
+            prompts().messageBox(
+                "D3D error",
+                "Cindral could not create the required Direct3D device. This is probably due to "
+                "lack of memory.\n\nTry closing a few applications to free up some memory, and "
+                "opening a new D3D window.\n\r\n",
+                promptButtons::ok, promptIcon::stop);
+        };
+    } else {
+        view.onSetupFailed = [] {
+            prompts().messageBox("Cannot continue", "Cannot setup pixel format!", promptButtons::ok,
+                                 promptIcon::stop);
+        };
+    }
+    view.onCommand = [&frame](uint16_t id) { frame.command(id); };
+}
+
+} // namespace
+
+cameraWindow::cameraWindow(mainFrame& frame, mapEntity* document, cameraKind kind)
+    : frame(frame), document(document) {
+    setObjectName("CDLView3DClass");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(frame.windowIcon());
+    view = new cameraView(document, this, kind);
+    setWidget(view);
+    connectSurface(*view, frame, hooks, document);
     // Clear, Copy and Cut reach the current tool with this camera as its view.
     view->onOtherKey = [&frame](const QKeyEvent& key) {
         uint8_t mods = 0;
@@ -237,13 +268,20 @@ bool cameraTakesKey(const QWidget* focus, uint8_t virtualKey, bool control, bool
 
 namespace {
 
-cameraWindow* newCamera(mainFrame& frame, mapEntity& map) {
+cameraWindow* newCamera(mainFrame& frame, mapEntity& map, cameraKind kind) {
     if (map.camera) {
         prompts().messageBox("Cannot continue", "You can only have one 3D view per map",
                              promptButtons::ok, promptIcon::stop);
         return nullptr;
     }
-    auto* w = new cameraWindow(frame, &map);
+    if (kind == cameraKind::retained && !frame.getSession().direct3DInitialized) {
+        prompts().messageBox(
+            "Cannot continue",
+            "Direct3d has been turned off. Use OpenGL, or turn in on in the options.",
+            promptButtons::ok, promptIcon::stop);
+        return nullptr;
+    }
+    auto* w = new cameraWindow(frame, &map, kind);
     frame.mdi()->addSubWindow(w);
     const QSize area = frame.mdi()->viewport()->size();
     const int width = area.width() / 2, height = area.height() / 2;
@@ -252,6 +290,43 @@ cameraWindow* newCamera(mainFrame& frame, mapEntity& map) {
     frame.updateMapTitles(&map);
     return w;
 }
+
+// The retained camera on a top-level window of its own, titled "Cindral", full screen; Esc
+// closes it. It belongs to its map like a dialog: closing the map closes it.
+class fullScreenCamera : public QWidget {
+  public:
+    fullScreenCamera(mainFrame& frame, mapEntity& map) : document(&map) {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setObjectName("CDLView3DClass");
+        setWindowTitle("Cindral");
+        view = new cameraView(&map, this, cameraKind::retained);
+        view->camera().fullScreen = true;
+        connectSurface(*view, frame, hooks, &map);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(view);
+        frame.dialogs().add(this, &map);
+        showFullScreen();
+        view->setFocus();
+    }
+    ~fullScreenCamera() override {
+        if (document && document->camera == &view->camera())
+            document->camera = nullptr;
+    }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override {
+        if (document && document->camera == &view->camera())
+            document->camera = nullptr;
+        document = nullptr;
+        QWidget::closeEvent(event);
+    }
+
+  private:
+    mapEntity* document;
+    cameraView* view = nullptr;
+    std::unique_ptr<cameraHost> hooks;
+};
 
 // Popup 1003, made once per frame.
 QMenu* renderModeMenu(mainFrame& frame) {
@@ -336,6 +411,21 @@ joystickPoller* pollerOf(mainFrame& frame) {
 }
 } // namespace
 
+void openDefaultCamera(mainFrame& frame, mapEntity& map) {
+    if (map.camera || !frame.getSession().direct3DInitialized)
+        return;
+    cameraWindow* w = newCamera(frame, map, cameraKind::retained);
+    if (!w)
+        return;
+    // At the player start when there is one; a map without one keeps the camera where it is,
+    // without a message.
+    entity* start = map.findByKeyValue(nullptr, "classname", "info_player_start");
+    while (start && !start->hasOrigin())
+        start = map.findByKeyValue(start, "classname", "info_player_start");
+    if (start)
+        w->surface()->withContext([&] { cameraToStart(w->camera()); });
+}
+
 void startJoystick(mainFrame& frame) {
     if (joystickPoller* poller = pollerOf(frame))
         poller->start();
@@ -361,8 +451,20 @@ void addCameraCommands(mainFrame& frame, commandTable& table) {
                   frame.dialogs().add(d, &map);
                   d->show();
               }));
-    table.add(cmd::newGLCamera,
-              withMap(frame, [&frame](mapEntity& map, bool) { newCamera(frame, map); }));
+    table.add(cmd::newGLCamera, withMap(frame, [&frame](mapEntity& map, bool) {
+                  newCamera(frame, map, cameraKind::openGL);
+              }));
+    table.add(cmd::newD3DCamera, withMap(frame, [&frame](mapEntity& map, bool) {
+                  newCamera(frame, map, cameraKind::retained);
+              }));
+    table.add(cmd::fullScreenCamera, withMap(frame, [&frame](mapEntity& map, bool) {
+                  if (!frame.getSession().direct3DInitialized)
+                      return;
+                  if (cameraWindow* old = cameraWindowOf(frame, &map))
+                      old->closeWithoutAsking();
+                  if (!map.camera)
+                      new fullScreenCamera(frame, map);
+              }));
     table.add(cmd::cameraToStart, onCamera(frame, [](pos3D& cam) { cameraToStart(cam); }));
     table.add(cmd::renderPointEntities, [&frame](bool) {
         uint8_t& on = frame.getSession().getOptions().renderPointEntities;

@@ -1,10 +1,11 @@
 #pragma once
-// The 3D camera window of a map (View3DWindowFunc): an MDI child holding the OpenGL camera's
-// surface, titled "3DView: <message>". At most one per map; it counts among the map's windows, so
-// closing the last 2D view leaves the map open while its camera is, and closing the camera when
-// no 2D view is left closes the map.
+// The 3D camera window of a map (View3DWindowFunc): an MDI child holding a camera's surface (the
+// retained camera or the OpenGL one), titled "3DView: <message>". At most one per map; it counts
+// among the map's windows, so closing the last 2D view leaves the map open while its camera is, and
+// closing the camera when no 2D view is left closes the map.
 
 #include "app/ui/mapChild.h"
+#include "camera/ui/cameraView.h"
 #include "document/mapEntity.h"
 #include "tools/cameraHooks.h"
 
@@ -13,7 +14,6 @@
 #include <cstdint>
 #include <memory>
 
-class cameraView;
 class commandTable;
 class mainFrame;
 class options;
@@ -23,7 +23,7 @@ struct cameraSettings;
 class cameraWindow : public QMdiSubWindow, public mapChild {
     Q_OBJECT
   public:
-    cameraWindow(mainFrame& frame, mapEntity* document);
+    cameraWindow(mainFrame& frame, mapEntity* document, cameraKind kind = cameraKind::openGL);
     ~cameraWindow() override;
 
     mapEntity* map() const override { return document; }
@@ -51,6 +51,10 @@ class cameraWindow : public QMdiSubWindow, public mapChild {
     bool closingQuietly = false;
     bool closed = false;
 };
+
+// The retained camera window every new or opened map gets while the retained camera is available,
+// placed at the map's info_player_start when it has one.
+void openDefaultCamera(mainFrame& frame, mapEntity& map);
 
 // The camera options as the camera reads them.
 cameraSettings cameraSettingsFrom(const options& o);

@@ -56,6 +56,9 @@ void addViewCommands(mainFrame& frame, commandTable& table);
 void addWindowCommands(mainFrame& frame, commandTable& table);
 void addArchiveCommands(mainFrame& frame, commandTable& table);
 void addCompileCommands(mainFrame& frame, commandTable& table);
+// Touch up, the L and I keys of the touch-up and face-edit menus, Lay path and the camera
+// positioner.
+void addTouchUpCommands(mainFrame& frame, commandTable& table);
 // Options, Find, the Key List and the Tools menu's Set QC, Purge, Files List and Check Map.
 void addDialogCommands(mainFrame& frame, commandTable& table);
 void addOrganiseCommands(mainFrame& frame, commandTable& table);

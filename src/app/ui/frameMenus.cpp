@@ -121,7 +121,6 @@ void frameMenus::buildMenuBar() {
     addCommand(edit, cmd::findTexture, "Find &Texture...");
     addCommand(edit, cmd::replaceTexture, "R&eplace Texture...");
 
-    // The tools of later work (Lay path, Face edit, Touch up) come with their menu items.
     QMenu* modes = bar->addMenu("&Modes");
     addCommand(modes, toolCommand::entity, "&Entity\tCtrl+E");
     addCommand(modes, toolCommand::brush, "&Brush\tCtrl+B");
@@ -130,8 +129,12 @@ void frameMenus::buildMenuBar() {
     addCommand(modes, toolCommand::selectPartial, "Select &partial");
     addCommand(modes, toolCommand::selectFull, "&Select full");
     addCommand(modes, toolCommand::selectMultipleEntities, "Select Multiple Entities");
+    addCommand(modes, toolCommand::layPath, "&Lay path");
     modes->addSeparator();
     addCommand(modes, toolCommand::next, "&Next\tTAB");
+    modes->addSeparator();
+    addCommand(modes, cmd::faceEdit, "&Face edit\tCtrl+F");
+    addCommand(modes, cmd::touchUp, "&Touch up\tCtrl+U");
 
     // Operate and Tools in the order of the full menus; the items of tools still to come are
     // hidden until their commands have handlers (hideUnhandled).
@@ -226,7 +229,9 @@ void frameMenus::buildMenuBar() {
     addCommand(window, cmd::newTopView, "New &XY(Top) View\tCtrl+2");
     addCommand(window, cmd::newSideView, "New &YZ(Side) View\tCtrl+Y");
     addCommand(window, cmd::newFrontView, "New X&Z(Front) View\tCtrl+Z");
+    addCommand(window, cmd::newD3DCamera, "New D&3D Camera\tCtrl+3");
     addCommand(window, cmd::newGLCamera, "New &GL Camera\tCtrl+G");
+    addCommand(window, cmd::fullScreenCamera, "Full-screen D3D camera");
     window->addSeparator();
     addCommand(window, cmd::about, "&About");
     for (QMenu* m : {file, edit, modes, operate, toolsMenu, view, lighting, compile, window})
@@ -239,9 +244,55 @@ void frameMenus::buildMenuBar() {
     newWindowMenu->addAction(actions[cmd::newTopView]);
     newWindowMenu->addAction(actions[cmd::newSideView]);
     newWindowMenu->addAction(actions[cmd::newFrontView]);
+    newWindowMenu->addAction(actions[cmd::newD3DCamera]);
     newWindowMenu->addAction(actions[cmd::newGLCamera]);
     primitives = new primitiveMenu([this](uint16_t id) { dispatch(id, false); }, &frame);
     buildBrushMenu();
+    buildModeMenus();
+}
+
+void frameMenus::buildModeMenus() {
+    // Not items of the menu bar until their mode is on; their items are not the bar's either, so
+    // `action` keeps answering the Modes menu's.
+    auto menu = [this](const char* title, const char* name,
+                       std::initializer_list<std::pair<uint16_t, const char*>> items) {
+        auto* m = new QMenu(QString::fromUtf8(title), &frame);
+        m->setObjectName(name);
+        for (const auto& [id, caption] : items) {
+            QAction* a = m->addAction(QString::fromUtf8(caption));
+            a->setData(id);
+            QObject::connect(a, &QAction::triggered, &frame,
+                             [this, id] { dispatch(id, shiftHeld()); });
+        }
+        return m;
+    };
+    touchUpMenu = menu("Touch &up", "1006",
+                       {{cmd::selectAllMarks, "&Select All Vertices\tL"},
+                        {cmd::invertMarks, "&Invert Selection\tI"},
+                        {cmd::touchUp, "&End touch up\tCtrl+U"}});
+    faceEditMenu = menu("&Face-Edit", "1008",
+                        {{cmd::selectAllMarks, "&Select All Faces\tL"},
+                         {cmd::invertMarks, "&Invert Selection\tI"},
+                         {cmd::faceEdit, "&End Face Edit\tCtrl+F"}});
+}
+
+void frameMenus::showModeMenu(uint8_t editMode, bool cameraPresent) {
+    if (positionerButton)
+        positionerButton->setEnabled(cameraPresent);
+    QMenuBar* bar = frame.menuBar();
+    QMenu* wanted = editMode == 2 ? touchUpMenu : editMode == 1 ? faceEditMenu : nullptr;
+    for (QMenu* m : {touchUpMenu, faceEditMenu}) {
+        const bool inBar = bar->actions().contains(m->menuAction());
+        if (inBar && m != wanted)
+            bar->removeAction(m->menuAction());
+        else if (!inBar && m == wanted) {
+            const QList<QAction*> top = bar->actions();
+            if (top.size() > 4)
+                bar->insertMenu(top[4], m);
+            else
+                bar->addMenu(m);
+        }
+    }
 }
 
 void frameMenus::buildBrushMenu() {
@@ -306,7 +357,21 @@ void frameMenus::buildToolbar() {
     button(cmd::csgSubtract, "-", QColor(170, 60, 60));
     button(cmd::checkMap, "!", QColor(170, 120, 40));
     tools->addSeparator();
+    auto pictureButton = [this](uint16_t id, int picture) {
+        QAction* a = tools->addAction(QIcon(toolPicturePixmap(picture).scaled(24, 24)), QString());
+        a->setToolTip(QString::fromUtf8(toolTipText(id).data(),
+                                        static_cast<qsizetype>(toolTipText(id).size())));
+        a->setData(id);
+        QObject::connect(a, &QAction::triggered, &frame, [this, id] { dispatch(id, shiftHeld()); });
+        return a;
+    };
+    pictureButton(cmd::touchUp, toolPicture::vertexSelector);
+    button(cmd::faceEdit, "FE", QColor(90, 140, 80));
+    tools->addSeparator();
     button(cmd::applyCurrentTexture, "T", QColor(150, 110, 60));
+    tools->addSeparator();
+    positionerButton = pictureButton(toolCommand::cameraPositioner, toolPicture::cameraPosition);
+    positionerButton->setEnabled(false);
     tools->addSeparator();
     button(cmd::cameraDetailPopup, "3D", QColor(90, 140, 80));
     button(cmd::mapModePopup, "2D", QColor(90, 140, 80));

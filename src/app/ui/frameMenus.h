@@ -53,11 +53,18 @@ class frameMenus {
     void hideUnhandled(const std::function<bool(uint16_t)>& handles);
     // The toolbar button of a command, for the popups it opens under itself; none without one.
     QWidget* toolbarButton(uint16_t id) const;
+    // The menu of the camera's edit mode ("Touch &up" 1006 for touch-up, "&Face-Edit" 1008 for
+    // face edit) is the menu bar's fifth while the mode is on; the positioner's button is greyed
+    // without a camera.
+    void showModeMenu(uint8_t editMode, bool cameraPresent);
+    QMenu* touchUpPopup() const { return touchUpMenu; }
+    QMenu* faceEditPopup() const { return faceEditMenu; }
 
   private:
     void buildMenuBar();
     void buildToolbar();
     void buildBrushMenu();
+    void buildModeMenus();
 
     QMainWindow& frame;
     dispatcher dispatch;
@@ -68,6 +75,9 @@ class frameMenus {
     QMenu* newWindowMenu = nullptr;
     QMenu* primitives = nullptr;
     QMenu* brushMenu = nullptr;
+    QMenu* touchUpMenu = nullptr;
+    QMenu* faceEditMenu = nullptr;
+    QAction* positionerButton = nullptr;
 };
 
 // The editor's icon: a brush in three views, drawn rather than shipped as artwork.

@@ -2,12 +2,15 @@
 
 #include "app/editorSession.h"
 #include "app/frameCommands.h"
+#include "app/ui/cameraWindow.h"
 #include "app/ui/classMenu.h"
 #include "app/ui/entityPropertiesDialog.h"
 #include "app/ui/frameMenus.h"
 #include "app/ui/hollowDialog.h"
 #include "app/ui/illegalVertexBox.h"
+#include "app/ui/layPathDialog.h"
 #include "app/ui/mainFrame.h"
+#include "camera/ui/cameraView.h"
 #include "document/mapEntity.h"
 #include "tools/toolSet.h"
 #include "tools/ui/toolArt.h"
@@ -66,4 +69,19 @@ int frameToolHost::askIllegalVertex(illegalVertexDialog which) {
 bool frameToolHost::openProperties(mapEntity& map, entity& e) {
     openEntityProperties(frame.dialogs(), map, e, &frame);
     return true;
+}
+
+std::optional<std::string> frameToolHost::askPathName() {
+    return layPathDialog::ask(&frame);
+}
+
+void frameToolHost::onCamera(mapEntity& map, const std::function<void(pos3D&)>& f) {
+    if (cameraWindow* w = cameraWindowOf(frame, &map))
+        w->surface()->withContext([&] { f(w->camera()); });
+    else
+        toolHost::onCamera(map, f);
+}
+
+void frameToolHost::updateModeMenus() {
+    frame.updateModeMenus();
 }

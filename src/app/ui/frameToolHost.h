@@ -22,6 +22,10 @@ class frameToolHost : public qtToolHost {
     int askIllegalVertex(illegalVertexDialog which) override;
     // The properties dialog of the entity, modeless, one per map and entity.
     bool openProperties(mapEntity& map, entity& e) override;
+    std::optional<std::string> askPathName() override;
+    // With the camera window's drawing context current.
+    void onCamera(mapEntity& map, const std::function<void(pos3D&)>& f) override;
+    void updateModeMenus() override;
 
   private:
     mainFrame& frame;

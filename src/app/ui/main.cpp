@@ -7,9 +7,11 @@
 #include "app/firstRun.h"
 #include "app/ui/mainFrame.h"
 #include "app/ui/testReporter.h"
+#include "camera/ui/cameraView.h"
 #include "document/templates.h"
 #include "platform/posix/regFile.h"
 #include "platform/qt/qtPrompts.h"
+#include "platform/userPrompts.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QScreen>
@@ -51,6 +53,15 @@ int main(int argc, char** argv) {
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             frame.setGeometry(screen->availableGeometry());
         frame.showMaximized();
+        // The retained camera needs a context with buffer objects; without one the maps open
+        // without a camera and New GL Camera is still offered.
+        if (session.getOptions().useDirect3D) {
+            session.direct3DInitialized = retainedCameraAvailable();
+            if (!session.direct3DInitialized)
+                prompts().messageBox(
+                    "Error", "Direct3D failed to initialize! Direct3D camera will not be available",
+                    promptButtons::ok, promptIcon::stop);
+        }
         session.loadDefaults();
         // Everything after the program name is one file name, as a desktop passes
         // it.

@@ -10,6 +10,7 @@
 #include "app/ui/mapChild.h"
 #include "app/ui/mapWindow.h"
 #include "app/ui/organiseWindows.h"
+#include "camera/pos3D.h"
 #include "platform/qt/qtFileDialogs.h"
 #include "platform/qt/qtKeyMap.h"
 #include "textures/ui/textureBrowser.h"
@@ -124,6 +125,7 @@ mainFrame::mainFrame(editorSession& session) : session(session) {
     addGroupCommands(*this, handlers);
     addTextureCommands(*this, handlers);
     addCameraCommands(*this, handlers);
+    addTouchUpCommands(*this, handlers);
     menuSet->hideUnhandled([this](uint16_t id) { return handles(id); });
     tray->onCommand = [this](uint16_t id) {
         command(id, (QApplication::keyboardModifiers() & Qt::ShiftModifier) != 0);
@@ -205,6 +207,8 @@ void mainFrame::createMapWindows(mapEntity* document) {
         w->setGeometry(r.x, r.y, r.width, r.height);
         w->initialPlacement();
     }
+    // The retained camera comes with every new or opened map while it is available.
+    openDefaultCamera(*this, *document);
     updateMapTitles(document);
     followDocument(document);
     refreshTray();
@@ -299,8 +303,15 @@ void mainFrame::refreshTray() {
     tray->showModified(map && map->isModified());
     followActiveMap(*this, map);
     tray->showTextures(map);
+    updateModeMenus();
     tray->update();
     update();
+}
+
+void mainFrame::updateModeMenus() {
+    const mapEntity* map = activeMap();
+    menuSet->showModeMenu(map && map->camera ? map->camera->editMode : editModes::normal,
+                          map && map->camera);
 }
 
 texture* mainFrame::currentTexture() const {
@@ -322,6 +333,8 @@ void mainFrame::refreshTrayLists() {
 void mainFrame::updateMenuStates() {
     const mapWindow* view = activeView();
     menuSet->updateStates(activeMap(), view ? view->view().mapMode : -1, session.getOptions());
+    // The full-screen retained camera needs the retained camera.
+    menuSet->action(cmd::fullScreenCamera)->setEnabled(session.direct3DInitialized);
     const mapEntity* map = activeMap();
     menuSet->updateLightingStates(map ? map->camera : nullptr, session.direct3DInitialized);
 }

@@ -79,6 +79,9 @@ class mainFrame : public QMainWindow {
 
     // Tray refresh (the tray, the axis buttons, the modified marker) and the tray lists.
     void refreshTray();
+    // The touch-up or face-edit menu in the menu bar while the active map's camera is in that
+    // mode, and the positioner's button greyed while the active map has no camera.
+    void updateModeMenus();
     void refreshTrayLists();
     // Every view of every map draws again (an option of the drawing changed).
     void redrawAll();

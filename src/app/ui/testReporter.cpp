@@ -267,6 +267,8 @@ reportCamera cameraReport(mainFrame& frame, const cameraWindow& w, bool active) 
         c.position[i] = p[i];
         c.direction[i] = d[i];
     }
+    c.kind = w.surface()->kind() == cameraKind::retained ? "retained" : "gl";
+    c.lightBits = cam.getLightFlags();
     c.renderMode = cam.renderMode;
     c.editMode = cam.editMode;
     c.ready = w.surface()->ready();
@@ -363,7 +365,11 @@ testReportState testReporter::collect() const {
     s.frame = globalRect(&frame);
 
     for (const auto& d : frame.getSession().documents()) {
-        reportDocument doc{mapDisplayName(*d), d->getFileName(), d->isModified(), {}};
+        reportDocument doc{mapDisplayName(*d),
+                           d->getFileName(),
+                           d->isModified(),
+                           {},
+                           static_cast<int>(d->markedVertices.size())};
         for (std::size_t i = 0; i < d->selectionCount(); ++i) {
             const entity* e = d->selectionItem(i);
             const std::string* cls = e->getKey("classname");

@@ -1,6 +1,7 @@
 #include "camera/ui/cameraImage.h"
 
 #include "camera/gl/glCamera.h"
+#include "camera/gl/glSceneDrawer.h"
 #include "camera/gl/offscreenContext.h"
 #include "document/mapEntity.h"
 
@@ -35,9 +36,24 @@ bool renderCameraToPng(mapEntity& map, const cameraImageRequest& request, const 
         return false;
     }
     colourBrushes(map);
-    GLpos3D camera(&map);
+    std::unique_ptr<posedCamera> made;
+    if (request.retained) {
+        if (!glSceneDrawer::contextHasBufferObjects()) {
+            error = "no OpenGL buffer objects";
+            return false;
+        }
+        auto retained = std::make_unique<DXpos3D>(&map);
+        retained->drawer = std::make_unique<glSceneDrawer>(retained->graph());
+        retained->lightBits = request.lightBits;
+        retained->litImages = request.litImages;
+        made = std::move(retained);
+    } else {
+        auto openGL = std::make_unique<GLpos3D>(&map);
+        openGL->litImages = request.litImages;
+        made = std::move(openGL);
+    }
+    posedCamera& camera = *made;
     camera.renderMode = request.renderMode;
-    camera.litImages = request.litImages;
     camera.resize(request.width, request.height);
     if (!camera.attach(false)) {
         error = "no OpenGL context";

@@ -1,7 +1,7 @@
 #pragma once
-// The OpenGL camera drawn into an image file, as cindral-tool render --view camera does: the
-// camera placed as "3D camera to start" or at a given pose, brush colours from a fixed seed so
-// that two runs give the same picture.
+// A 3D camera (the retained one or the OpenGL one) drawn into an image file, as cindral-tool render
+// --view camera does: the camera placed as "3D camera to start" or at a given pose, brush colours
+// from a fixed seed so that two runs give the same picture.
 
 #include "camera/litImage.h"
 
@@ -18,6 +18,10 @@ struct cameraImageRequest {
     uint8_t renderMode = 2;
     // x, y, z, yaw; none: "3D camera to start".
     std::optional<std::array<float, 4>> pose;
+    // The retained camera (the editor's default) or the OpenGL one.
+    bool retained = true;
+    // The retained camera's light bits.
+    uint8_t lightBits = 0;
     // The lighting preview's images, drawn in place of the lit faces' textures.
     litImageLookup litImages;
 };

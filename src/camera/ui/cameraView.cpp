@@ -1,5 +1,6 @@
 #include "camera/ui/cameraView.h"
 
+#include "camera/gl/glSceneDrawer.h"
 #include "document/mapEntity.h"
 #include "platform/qt/qtKeyMap.h"
 
@@ -8,11 +9,16 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QOffscreenSurface>
 #include <QtGui/QOpenGLContext>
 #include <QtGui/QPainter>
 #include <QtGui/QSurfaceFormat>
 #include <QtOpenGLWidgets/QOpenGLWidget>
 #include <QtWidgets/QApplication>
+
+#include <GL/gl.h>
+
+#include <string>
 
 namespace {
 constexpr uint8_t VK_SHIFT = 16, VK_CONTROL = 17, VK_MENU = 18;
@@ -42,6 +48,42 @@ bool openGLAvailable() {
     return probe.create();
 }
 
+namespace {
+bool probedHardware = false;
+
+// The software rasterisers a desktop without a graphics driver falls back on.
+bool softwareRasteriser(const char* renderer) {
+    if (!renderer)
+        return true;
+    const std::string name(renderer);
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast"})
+        if (name.find(soft) != std::string::npos)
+            return true;
+    return false;
+}
+} // namespace
+
+bool hardwareRenderer() {
+    return probedHardware;
+}
+
+bool retainedCameraAvailable() {
+    probedHardware = false;
+    QOpenGLContext probe;
+    probe.setFormat(cameraSurfaceFormat());
+    if (!probe.create())
+        return false;
+    QOffscreenSurface surface;
+    surface.setFormat(probe.format());
+    surface.create();
+    if (!surface.isValid() || !probe.makeCurrent(&surface))
+        return false;
+    const bool buffers = glSceneDrawer::contextHasBufferObjects();
+    probedHardware = !softwareRasteriser(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    probe.doneCurrent();
+    return buffers;
+}
+
 QSurfaceFormat cameraSurfaceFormat() {
     QSurfaceFormat format;
     format.setRenderableType(QSurfaceFormat::OpenGL);
@@ -55,8 +97,16 @@ QSurfaceFormat cameraSurfaceFormat() {
     return format;
 }
 
-cameraView::cameraView(mapEntity* document, QWidget* parent)
-    : QWidget(parent), record(std::make_unique<GLpos3D>(document)) {
+cameraView::cameraView(mapEntity* document, QWidget* parent, cameraKind kind) : QWidget(parent) {
+    if (kind == cameraKind::retained) {
+        auto made = std::make_unique<DXpos3D>(document);
+        retained = made.get();
+        record = std::move(made);
+    } else {
+        auto made = std::make_unique<GLpos3D>(document);
+        openGL = made.get();
+        record = std::move(made);
+    }
     setObjectName("CDLView3DClass");
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
@@ -68,9 +118,13 @@ cameraView::cameraView(mapEntity* document, QWidget* parent)
     }
 }
 
+bool cameraView::ready() const {
+    return openGL ? openGL->attached() : retained->attached();
+}
+
 cameraView::~cameraView() {
-    // The texture objects belong to the OpenGL widget's context.
-    if (gl && record->attached()) {
+    // The texture and buffer objects belong to the OpenGL widget's context.
+    if (gl && ready()) {
         gl->makeCurrent();
         record->detach();
         gl->doneCurrent();
@@ -86,7 +140,7 @@ void cameraView::invalidate(bool) {
 }
 
 void cameraView::withContext(const std::function<void()>& f) {
-    if (!gl || !record->attached()) {
+    if (!gl || !ready()) {
         f();
         return;
     }
@@ -119,17 +173,26 @@ void cameraView::setUp() {
     if (setupTried)
         return;
     setupTried = true;
-    if (!record->attach(false) && onSetupFailed)
+    if (retained) {
+        // The retained camera draws through buffer objects; without them it stays blank.
+        if (!glSceneDrawer::contextHasBufferObjects()) {
+            if (onSetupFailed)
+                onSetupFailed();
+            return;
+        }
+        retained->drawer = std::make_unique<glSceneDrawer>(retained->graph());
+    }
+    if (!record->attach(record->fullScreen) && onSetupFailed)
         onSetupFailed();
 }
 
 void cameraView::paint() {
-    if (record->map && record->attached())
+    if (record->map && ready())
         record->render();
 }
 
 void cameraView::resized(int w, int h) {
-    if (!record->fullScreen && w > 0 && h > 0)
+    if (w > 0 && h > 0)
         record->resize(w, h);
 }
 
@@ -164,6 +227,12 @@ bool cameraView::takesKey(uint8_t virtualKey, bool control, bool alt) const {
 }
 
 void cameraView::keyPressEvent(QKeyEvent* event) {
+    // Esc closes a full-screen camera.
+    if (event->key() == Qt::Key_Escape && record->fullScreen) {
+        window()->close();
+        event->accept();
+        return;
+    }
     const uint8_t vk = virtualKeyFromEvent(*event);
     if (vk != 0)
         held.insert(vk);

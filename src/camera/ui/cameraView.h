@@ -1,9 +1,11 @@
 #pragma once
 // The drawing surface of a 3D camera window: it hands the camera its keys and mouse, and holds
-// the OpenGL widget whose context the OpenGL camera draws into. What the keys and clicks do lives
+// the OpenGL widget whose context the camera draws into: the OpenGL camera, or the retained
+// camera with its buffer-object drawer. What the keys and clicks do lives
 // in pos3D; this widget only translates Qt's events and keeps the context current around the
 // camera's calls. Where OpenGL cannot be had the surface stays blank (and says so once).
 
+#include "camera/dxCamera.h"
 #include "camera/gl/glCamera.h"
 
 #include <QtWidgets/QWidget>
@@ -15,15 +17,22 @@
 class cameraSurface;
 class QKeyEvent;
 
+// The two kinds of camera a window can hold.
+enum class cameraKind { retained, openGL };
+
 class cameraView : public QWidget, public posWindow {
     Q_OBJECT
   public:
-    explicit cameraView(mapEntity* document, QWidget* parent = nullptr);
+    explicit cameraView(mapEntity* document, QWidget* parent = nullptr,
+                        cameraKind kind = cameraKind::openGL);
     ~cameraView() override;
 
-    GLpos3D& camera() { return *record; }
+    posedCamera& camera() { return *record; }
+    cameraKind kind() const { return retained ? cameraKind::retained : cameraKind::openGL; }
+    // The retained camera, none for an OpenGL one.
+    DXpos3D* retainedCamera() { return retained; }
     // Whether the context was set up (false: the window stays blank).
-    bool ready() const { return record->attached(); }
+    bool ready() const;
     // Runs `f` with the camera's context current (picks and renders outside paint events).
     void withContext(const std::function<void()>& f);
 
@@ -77,7 +86,9 @@ class cameraView : public QWidget, public posWindow {
     bool keyHeld(uint8_t virtualKey) const;
     void keepPointerInside(QPoint global);
 
-    std::unique_ptr<GLpos3D> record;
+    std::unique_ptr<posedCamera> record;
+    GLpos3D* openGL = nullptr;
+    DXpos3D* retained = nullptr;
     cameraSurface* gl = nullptr; // none without OpenGL
     std::set<uint8_t> held;
     bool setupTried = false;
@@ -85,6 +96,11 @@ class cameraView : public QWidget, public posWindow {
 
 // Whether an OpenGL context of the camera's format can be made at all.
 bool openGLAvailable();
+// Whether such a context offers buffer objects (the retained camera needs them).
+bool retainedCameraAvailable();
+// Whether the context the last retainedCameraAvailable probed is drawn by graphics hardware
+// rather than a software rasteriser (a hardware camera starts with white ambient light).
+bool hardwareRenderer();
 
 class QSurfaceFormat;
 // The surface format of camera windows: a compatibility context with 24-bit colour, a depth

@@ -1,17 +1,13 @@
 #pragma once
-// A place in the tool list for the tools that come with their own work (the camera positioner,
-// the touch-up tool with its vertex band, the path layer): listed with their captions and
-// pictures so the list keeps its order, never made current (the tool selector greys them and
-// their commands do nothing) until the real tool takes the place.
+// The base of the small temporary tools (the camera positioner, the path layer): every slot does
+// nothing, except that a selection change made while one is current (a click in the 3D camera, an
+// inserted entity) still changes the selection.
 
 #include "tools/tool.h"
 
-class laterTool : public tool {
+class plainTool : public tool {
   public:
-    laterTool(toolSet& owner, int picture, std::string name, bool vertices = false);
-
-    std::string caption() const override;
-    bool worksOnVertices() const override;
+    using tool::tool;
 
     void mouseDown(pos& view, int x, int y, int button) override;
     void mouseUp(pos& view, int x, int y, int button) override;
@@ -33,8 +29,4 @@ class laterTool : public tool {
     void csgIntersect(pos& view) override;
     void hollow(pos& view) override;
     void classChosen(pos& view, int index) override;
-
-  private:
-    std::string name;
-    bool vertices;
 };
