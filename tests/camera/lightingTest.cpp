@@ -11,7 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <numbers>
+#include <random>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -422,4 +426,59 @@ TEST(lightFaces, aFaceWithItsOwnTextureAxesIsSampledAlongThem) {
             << (f.axes ? "own axes" : "table axes");
         EXPECT_EQ(map->samples[static_cast<std::size_t>(brightest)], 200);
     }
+}
+
+TEST(lightBlockers, theGridFindsWhatTestingEveryBrushFindsOnARealMap) {
+    const std::filesystem::path path = std::filesystem::path(CINDRAL_CORPUS_DIR) / "maps/e1m1.map";
+    if (!std::filesystem::exists(path))
+        GTEST_SKIP() << path << " is not here";
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    fakeResources resources;
+    const auto doc = readMapText(text.str(), resources).document;
+
+    std::vector<std::vector<plane>> solids;
+    dvec3 lo{1e9, 1e9, 1e9}, hi{-1e9, -1e9, -1e9};
+    std::function<void(const entity&)> walk = [&](const entity& e) {
+        if (e.getNumFaces() > 0) {
+            std::vector<plane> planes;
+            for (const auto& f : e.getBrush().getFaces())
+                planes.push_back(f->pl);
+            solids.push_back(planes);
+            for (std::size_t k = 0; k < 3; ++k) {
+                lo[k] = std::min(lo[k], static_cast<double>(e.getBrush().mins[k]));
+                hi[k] = std::max(hi[k], static_cast<double>(e.getBrush().maxs[k]));
+            }
+        }
+        for (const entity* c : e.getEntityList())
+            walk(*c);
+    };
+    walk(*doc);
+    lightBlockers grid(*doc);
+    ASSERT_EQ(grid.brushCount(), solids.size());
+
+    // Segments between random points of the map's box, some short and some across the map.
+    std::mt19937 random(7);
+    const auto point = [&] {
+        dvec3 p;
+        for (std::size_t k = 0; k < 3; ++k)
+            p[k] = std::uniform_real_distribution<double>(lo[k], hi[k])(random);
+        return p;
+    };
+    int blocked = 0, cache = -1;
+    for (int i = 0; i < 3000; ++i) {
+        const dvec3 a = point();
+        dvec3 b = point();
+        if (i % 2)
+            for (std::size_t k = 0; k < 3; ++k)
+                b[k] = a[k] + (b[k] - a[k]) / 16;
+        bool anyBrush = false;
+        for (const auto& planes : solids)
+            anyBrush = anyBrush || lightBlockers::segmentBlockedBy(planes, a, b);
+        ASSERT_EQ(grid.blocked(a, b, cache), anyBrush) << "segment " << i;
+        blocked += anyBrush;
+    }
+    EXPECT_GT(blocked, 300);
+    EXPECT_LT(blocked, 2700);
 }
