@@ -30,7 +30,10 @@ void count(const entity& e, bool isDocument, mapCounts& c) {
 } // namespace
 
 int runInfo(const toolArgs& args, std::ostream& out, std::ostream& err) {
-    const parsedArgs a = parseArgs(args, {"--qc", "--wad"}, {"--density", "--memory"});
+    // The map's classes as the editor gives them (its default class list unless --qc), so the
+    // counts of classes and lights are the ones a mapper sees.
+    const parsedArgs a =
+        withEditorClasses(parseArgs(args, {"--qc", "--wad"}, {"--density", "--memory"}));
     if (!a.error.empty() || a.positional.size() != 1) {
         err << (a.error.empty() ? "usage: cindral-tool info FILE [--qc FILE] [--wad FILE] "
                                   "[--density] [--memory]"

@@ -40,8 +40,6 @@ std::vector<entity*> brushesInOrder(entity& root) {
 
 } // namespace
 
-const char* const DEFAULT_CLASSES = "ents.qc";
-
 int runLight(const toolArgs& args, std::ostream& out, std::ostream& err) {
     // --face takes two values; the option reader knows options of one.
     toolArgs rest;
@@ -58,11 +56,9 @@ int runLight(const toolArgs& args, std::ostream& out, std::ostream& err) {
             rest.push_back(args[i]);
         }
     }
-    parsedArgs a = parseArgs(rest, {"--flags", "--qc", "--wad"}, {});
     // Lights are entities whose class says so: without a class list of its own the map gets the
     // editor's default one.
-    if (!a.value("--qc"))
-        a.options.emplace_back("--qc", DEFAULT_CLASSES);
+    const parsedArgs a = withEditorClasses(parseArgs(rest, {"--flags", "--qc", "--wad"}, {}));
     const bool oneFace = faceArgs.has_value();
     if (!a.error.empty() || a.positional.size() != 1) {
         err << (a.error.empty() ? USAGE : a.error + "\n");

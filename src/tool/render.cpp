@@ -113,10 +113,8 @@ int renderCamera(const parsedArgs& a, const std::string& outPath, std::ostream& 
         }
         request.pose = pose;
     }
-    parsedArgs withClasses = a;
     // Lights are entities whose class says so: the editor's default class list unless --qc.
-    if (lightFlags && !a.value("--qc"))
-        withClasses.options.emplace_back("--qc", DEFAULT_CLASSES);
+    const parsedArgs withClasses = a.value("--light") ? withEditorClasses(a) : a;
     collectingPrompts prompts(false);
     applicationResources resources;
     const auto document = openForTool(a.positional[0], withClasses, resources);

@@ -72,3 +72,11 @@ std::unique_ptr<mapEntity> openForTool(const std::string& path, const parsedArgs
     resources.loadDefaults(wad ? *wad : std::string(), qc ? *qc : std::string());
     return openMapFile(path, 0, resources);
 }
+
+const char* const DEFAULT_CLASSES = "ents.qc";
+
+parsedArgs withEditorClasses(parsedArgs a) {
+    if (!a.value("--qc"))
+        a.options.emplace_back("--qc", DEFAULT_CLASSES);
+    return a;
+}

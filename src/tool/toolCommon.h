@@ -55,6 +55,8 @@ parsedArgs parseArgs(const toolArgs& args, const std::vector<std::string>& value
 // game folder holds another): the commands that need to know which entities are lights use it
 // when --qc is not given.
 extern const char* const DEFAULT_CLASSES;
+// `a` with --qc DEFAULT_CLASSES added unless it names a class list itself.
+parsedArgs withEditorClasses(parsedArgs a);
 
 // Sets up the shared resources from --qc / --wad (defaults that are given must exist) and opens
 // the map as the editor does.

@@ -227,7 +227,7 @@ TEST_F(checkFixture, infoCountsWhatTheMapHolds) {
     EXPECT_EQ(run({"info", path}), 0);
     const std::string text = out.str();
     for (const char* line :
-         {"entities: 2\n", "brushes: 3\n", "faces: 18\n", "layers: 1\n", "classes: 7\n"})
+         {"entities: 2\n", "brushes: 3\n", "faces: 18\n", "layers: 1\n", "lights: 1\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
 }
 
