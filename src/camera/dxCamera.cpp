@@ -23,7 +23,6 @@ constexpr uint32_t IS_LIGHT = 2;
 constexpr uint32_t ONLY_TEXTURED = 4;
 constexpr uint32_t ONLY_TEXTURED_WIREFRAME = 8;
 constexpr uint32_t ONLY_WIREFRAME = 16;
-constexpr uint32_t MODE_FLAGS = ONLY_TEXTURED | ONLY_TEXTURED_WIREFRAME | ONLY_WIREFRAME;
 
 constexpr std::array<uint8_t, renderModes::count> BASE_QUALITY{
     quality::wire, quality::solid, quality::solid, quality::solid, quality::wire, quality::solid};
