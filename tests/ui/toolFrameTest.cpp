@@ -12,6 +12,7 @@
 #include "platform/settingsStore.h"
 #include "support/editFixtures.h"
 #include "support/fakePrompts.h"
+#include "textures/ui/faceEditDialog.h"
 #include "tools/toolSet.h"
 #include "ui/qtTestApp.h"
 #include "views/pos.h"
@@ -291,4 +292,31 @@ TEST_F(toolFrame, theModeMenuOfTheCameraIsTheFifthOfTheMenuBarWhileItsModeIsOn) 
     QWidget* positioner = frame->menus().toolbarButton(toolCommand::cameraPositioner);
     ASSERT_NE(positioner, nullptr);
     EXPECT_FALSE(positioner->isEnabled());
+}
+
+// In face edit, L and I reach the Face Edit dialogs: L offers the first selected brush's first face
+// and selects every face of it, I inverts; with nothing selected they do nothing.
+TEST_F(toolFrame, lAndIInFaceEditSelectAndInvertTheFacesOfTheFaceDialogs) {
+    mapEntity* map = openBrush();
+    pos3D camera(map);
+    camera.editMode = editModes::faceEdit;
+    map->camera = &camera;
+    // The map outlives this camera, whichever way the test ends.
+    const std::unique_ptr<mapEntity, void (*)(mapEntity*)> detach(
+        map, [](mapEntity* m) { m->camera = nullptr; });
+    frame->command(cmd::selectAllMarks);
+    EXPECT_TRUE(faceEditDialogsOf(*map).empty());
+
+    map->selectOnly(map->getEntityList().first()->getEntityList().first());
+    frame->command(cmd::selectAllMarks);
+    const std::vector<faceEditDialog*> dialogs = faceEditDialogsOf(*map);
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0]->faces().count(), 6u);
+    frame->command(cmd::invertMarks);
+    EXPECT_EQ(dialogs[0]->faces().count(), 0u);
+    frame->command(cmd::invertMarks);
+    EXPECT_EQ(dialogs[0]->faces().count(), 6u);
+
+    dialogs[0]->close();
+    QApplication::processEvents();
 }
