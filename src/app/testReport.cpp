@@ -191,6 +191,7 @@ std::string reportJson(const testReportState& s, uint64_t serial) {
             e.add("editMode", c.editMode);
             e.add("ready", c.ready);
             e.add("active", c.active);
+            e.add("fullScreen", c.fullScreen);
             static const char* const colourKeys[] = {"brush0r", "brush0g", "brush0b"};
             for (int i = 0; i < 3; ++i)
                 e.add(colourKeys[i], c.firstBrushColour[i]);

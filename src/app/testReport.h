@@ -73,6 +73,7 @@ struct reportCamera {
     int editMode = 0;
     bool ready = false; // its OpenGL context was set up
     bool active = false;
+    bool fullScreen = false; // the full-screen camera window, outside the map area
     int firstBrushColour[3] = {0, 0, 0};
     int selectionCount = 0; // entities selected in the camera's map
     bool firstBrushSelected = false;

@@ -78,6 +78,29 @@ with gui.Editor(args.cindral, args.tool, args=[edited], settings={"Use Direct3D"
     ed.press("ctrl+s")
     ed.wait(lambda r: not any(d["modified"] for d in r["documents"]), what="the map saved")
 
+    # The full-screen camera takes the map's camera: a top-level "Cindral" window over the whole
+    # screen, going on from where the camera window stood, flown by the same keys, gone with Esc.
+    stood = camera(ed.report())
+    ed.menu("&Window", "Full-screen D3D camera")
+    full = ed.wait(lambda r: camera(r) if camera(r) and camera(r)["fullScreen"]
+                   and camera(r)["ready"] else None, what="the full-screen camera")
+    gui.check(full["title"] == "Cindral", "the full-screen window's title: %r" % full["title"])
+    gui.check(len(ed.report()["cameras"]) == 1, "the camera window stayed beside the full screen")
+    width, height = (int(n) for n in gui.SCREEN.split("x")[:2])
+    full = ed.wait(lambda r: camera(r) if (camera(r)["width"], camera(r)["height"]) == (
+        width, height) else None, what="the full-screen camera covering the screen")
+    gui.check(all(abs(full[k] - stood[k]) < 0.01 for k in ("posx", "posy", "posz", "dirx", "diry",
+                                                             "dirz")),
+              "the full-screen camera does not stand where the window's did")
+    start = (full["posx"], full["posy"], full["posz"])
+    ed.click(full["x"] + full["width"] // 2, full["y"] + 4)
+    ed.press("Up")
+    ed.wait(lambda r: camera(r) and (camera(r)["posx"], camera(r)["posy"]) != start[:2],
+            what="the full-screen camera moving forward")
+    ed.screenshot(os.path.join(args.out, "retained-fullscreen.png"))
+    ed.press("Escape")
+    ed.wait(lambda r: not r.get("cameras"), what="Esc closing the full-screen camera")
+
 subprocess.run([args.tool, "convert", SOURCE, untouched], check=True, capture_output=True)
 with open(edited, "rb") as f:
     after = f.read()

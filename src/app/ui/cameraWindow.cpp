@@ -24,11 +24,15 @@
 #include <QtGui/QCloseEvent>
 #include <QtGui/QCursor>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QVBoxLayout>
+
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -250,6 +254,12 @@ cameraWindow* cameraWindowOf(const mainFrame& frame, const mapEntity* document) 
     return nullptr;
 }
 
+cameraView* cameraSurfaceOf(const mapEntity* document) {
+    if (!document || !document->camera)
+        return nullptr;
+    return dynamic_cast<cameraView*>(document->camera->window);
+}
+
 cameraWindow* activeCameraWindow(const mainFrame& frame) {
     return qobject_cast<cameraWindow*>(frame.mdi()->activeSubWindow());
 }
@@ -291,6 +301,16 @@ cameraWindow* newCamera(mainFrame& frame, mapEntity& map, cameraKind kind) {
     return w;
 }
 
+// At the player start when there is one; a map without one keeps the camera where it is, without
+// a message.
+void placeAtStart(mapEntity& map, pos3D& camera) {
+    entity* start = map.findByKeyValue(nullptr, "classname", "info_player_start");
+    while (start && !start->hasOrigin())
+        start = map.findByKeyValue(start, "classname", "info_player_start");
+    if (start)
+        cameraToStart(camera);
+}
+
 // The retained camera on a top-level window of its own, titled "Cindral", full screen; Esc
 // closes it. It belongs to its map like a dialog: closing the map closes it.
 class fullScreenCamera : public QWidget {
@@ -306,9 +326,14 @@ class fullScreenCamera : public QWidget {
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(view);
         frame.dialogs().add(this, &map);
+        // Without a window manager full screen means nothing: the window takes the screen itself
+        // first.
+        if (const QScreen* screen = frame.screen())
+            setGeometry(screen->geometry());
         showFullScreen();
         view->setFocus();
     }
+    cameraView& surface() { return *view; }
     ~fullScreenCamera() override {
         if (document && document->camera == &view->camera())
             document->camera = nullptr;
@@ -359,10 +384,10 @@ QMenu* renderModeMenu(mainFrame& frame) {
 // Runs `f` on the active map's camera with its context current.
 commandTable::handler onCamera(mainFrame& frame, std::function<void(pos3D&)> f) {
     return [&frame, f](bool) {
-        cameraWindow* w = cameraWindowOf(frame, frame.activeMap());
-        if (!w)
+        cameraView* view = cameraSurfaceOf(frame.activeMap());
+        if (!view)
             return;
-        w->surface()->withContext([&] { f(w->camera()); });
+        view->withContext([&] { f(view->camera()); });
     };
 }
 
@@ -393,9 +418,9 @@ class joystickPoller : public QObject {
 
   private:
     void tick() {
-        cameraWindow* w = cameraWindowOf(frame, frame.activeMap());
-        if (device && w)
-            w->surface()->withContext([&] { w->camera().joystickTick(*device); });
+        cameraView* view = cameraSurfaceOf(frame.activeMap());
+        if (device && view)
+            view->withContext([&] { view->camera().joystickTick(*device); });
     }
     mainFrame& frame;
     QTimer timer;
@@ -417,13 +442,7 @@ void openDefaultCamera(mainFrame& frame, mapEntity& map) {
     cameraWindow* w = newCamera(frame, map, cameraKind::retained);
     if (!w)
         return;
-    // At the player start when there is one; a map without one keeps the camera where it is,
-    // without a message.
-    entity* start = map.findByKeyValue(nullptr, "classname", "info_player_start");
-    while (start && !start->hasOrigin())
-        start = map.findByKeyValue(start, "classname", "info_player_start");
-    if (start)
-        w->surface()->withContext([&] { cameraToStart(w->camera()); });
+    w->surface()->withContext([&] { placeAtStart(map, w->camera()); });
 }
 
 void startJoystick(mainFrame& frame) {
@@ -457,14 +476,31 @@ void addCameraCommands(mainFrame& frame, commandTable& table) {
     table.add(cmd::newD3DCamera, withMap(frame, [&frame](mapEntity& map, bool) {
                   newCamera(frame, map, cameraKind::retained);
               }));
-    table.add(cmd::fullScreenCamera, withMap(frame, [&frame](mapEntity& map, bool) {
-                  if (!frame.getSession().direct3DInitialized)
-                      return;
-                  if (cameraWindow* old = cameraWindowOf(frame, &map))
-                      old->closeWithoutAsking();
-                  if (!map.camera)
-                      new fullScreenCamera(frame, map);
-              }));
+    table.add(
+        cmd::fullScreenCamera, withMap(frame, [&frame](mapEntity& map, bool) {
+            if (!frame.getSession().direct3DInitialized)
+                return;
+            // The full-screen camera goes on from where the camera it replaces stood
+            // (a new camera would start far from the map), else from the player start.
+            std::optional<std::pair<vec3, vec3>> pose;
+            if (cameraWindow* old = cameraWindowOf(frame, &map)) {
+                pose.emplace(old->camera().getPosition(), old->camera().getDirection());
+                old->closeWithoutAsking();
+            }
+            if (map.camera)
+                return;
+            auto* full = new fullScreenCamera(frame, map);
+            full->surface().withContext([&] {
+                pos3D& cam = full->surface().camera();
+                if (!pose) {
+                    placeAtStart(map, cam);
+                    return;
+                }
+                const auto& [at, direction] = *pose;
+                cam.setPosition(at);
+                cam.lookAt({at[0] + direction[0], at[1] + direction[1], at[2] + direction[2]}, 2);
+            });
+        }));
     table.add(cmd::cameraToStart, onCamera(frame, [](pos3D& cam) { cameraToStart(cam); }));
     table.add(cmd::renderPointEntities, [&frame](bool) {
         uint8_t& on = frame.getSession().getOptions().renderPointEntities;
@@ -483,14 +519,13 @@ void addCameraCommands(mainFrame& frame, commandTable& table) {
                   cam.invalidateCamera();
               }));
     table.add(cmd::faceEdit, [&frame](bool) {
-        mapEntity* map = frame.activeMap();
-        cameraWindow* w = cameraWindowOf(frame, map);
-        if (!w) {
+        cameraView* view = cameraSurfaceOf(frame.activeMap());
+        if (!view) {
             prompts().messageBox("Cannot continue", "You must have a 3D camera open",
                                  promptButtons::ok, promptIcon::stop);
             return;
         }
-        pos3D& cam = w->camera();
+        pos3D& cam = view->camera();
         if (cam.editMode == editModes::faceEdit)
             cam.endFaceEdit();
         else

@@ -61,6 +61,9 @@ cameraSettings cameraSettingsFrom(const options& o);
 
 // The map's camera window, none when it has none.
 cameraWindow* cameraWindowOf(const mainFrame& frame, const mapEntity* document);
+// The surface of the map's camera, in a camera window or the full-screen window; none without a
+// camera. Whatever acts on a map's camera goes through it, so both windows are reached.
+cameraView* cameraSurfaceOf(const mapEntity* document);
 // The active MDI child when it is a camera window.
 cameraWindow* activeCameraWindow(const mainFrame& frame);
 // Closes the map's camera window without asking (its map is closing).

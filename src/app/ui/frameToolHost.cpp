@@ -76,8 +76,8 @@ std::optional<std::string> frameToolHost::askPathName() {
 }
 
 void frameToolHost::onCamera(mapEntity& map, const std::function<void(pos3D&)>& f) {
-    if (cameraWindow* w = cameraWindowOf(frame, &map))
-        w->surface()->withContext([&] { f(w->camera()); });
+    if (cameraView* view = cameraSurfaceOf(&map))
+        view->withContext([&] { f(view->camera()); });
     else
         toolHost::onCamera(map, f);
 }

@@ -255,25 +255,28 @@ const entity* firstBrush(const entity& e) {
     return nullptr;
 }
 
-reportCamera cameraReport(mainFrame& frame, const cameraWindow& w, bool active) {
+// A camera's surface, in whichever window holds it (`title` is that window's).
+reportCamera cameraReport(mainFrame& frame, const QString& title, mapEntity* map,
+                          cameraView& surface, bool active) {
     reportCamera c;
-    const pos3D& cam = w.camera();
-    c.title = text(w.windowTitle());
-    c.map = w.map() ? mapDisplayName(*w.map()) : std::string();
-    c.rect = globalRect(w.surface());
+    const pos3D& cam = surface.camera();
+    c.title = text(title);
+    c.map = map ? mapDisplayName(*map) : std::string();
+    c.rect = globalRect(&surface);
     const vec3 p = cam.getPosition();
     const vec3 d = cam.getDirection();
     for (std::size_t i = 0; i < 3; ++i) {
         c.position[i] = p[i];
         c.direction[i] = d[i];
     }
-    c.kind = w.surface()->kind() == cameraKind::retained ? "retained" : "gl";
+    c.kind = surface.kind() == cameraKind::retained ? "retained" : "gl";
     c.lightBits = cam.getLightFlags();
     c.renderMode = cam.renderMode;
     c.editMode = cam.editMode;
-    c.ready = w.surface()->ready();
+    c.ready = surface.ready();
     c.active = active;
-    if (mapEntity* map = w.map()) {
+    c.fullScreen = cam.fullScreen;
+    if (map) {
         c.selectionCount = static_cast<int>(map->selectionCount());
         if (const entity* b = firstBrush(*map)) {
             for (std::size_t i = 0; i < 3; ++i)
@@ -398,7 +401,8 @@ testReportState testReporter::collect() const {
         }
         s.children.push_back(std::move(c));
         if (const auto* cam = qobject_cast<const cameraWindow*>(child); cam && !cam->isClosed()) {
-            s.cameras.push_back(cameraReport(frame, *cam, child == frame.mdi()->activeSubWindow()));
+            s.cameras.push_back(cameraReport(frame, cam->windowTitle(), cam->map(), *cam->surface(),
+                                             child == frame.mdi()->activeSubWindow()));
             continue;
         }
         const auto* w = qobject_cast<const mapWindow*>(child);
@@ -477,6 +481,12 @@ testReportState testReporter::collect() const {
             c.text = text(button->text());
         s.tray.push_back(std::move(c));
     }
+
+    // A camera in no window of the map area: the full-screen one.
+    for (const auto& d : frame.getSession().documents())
+        if (cameraView* surface = cameraSurfaceOf(d.get()); surface && surface->camera().fullScreen)
+            s.cameras.push_back(cameraReport(frame, surface->window()->windowTitle(), d.get(),
+                                             *surface, surface->window()->isActiveWindow()));
 
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (!w->isVisible())
