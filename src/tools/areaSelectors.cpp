@@ -3,14 +3,13 @@
 #include "document/mapEntity.h"
 #include "edit/vertexEdit.h"
 #include "platform/userPrompts.h"
-#include "tools/selector.h"
 #include "tools/toolSet.h"
 #include "views/pos.h"
 
 #include <algorithm>
 #include <unordered_set>
 
-partialSelector::partialSelector(toolSet& owner, int picture) : tool(owner, picture) {}
+partialSelector::partialSelector(toolSet& owner, int picture) : plainTool(owner, picture) {}
 
 std::string partialSelector::caption() const {
     return "Partial selector";
@@ -119,31 +118,9 @@ void partialSelector::cancel(pos& view) {
         restorePrevious(view);
 }
 
-void partialSelector::select(pos& view, entity* e, bool toggle) {
-    if (view.map)
-        selector::changeSelection(*view.map, e, toggle, false);
-}
-
 void partialSelector::selectNone(pos& view) {
     select(view, nullptr, false);
 }
-
-// An area selector shows no selection and edits nothing: it lives for one band.
-void partialSelector::doubleClick(pos&, int, int, int) {}
-void partialSelector::viewActivated(pos&) {}
-void partialSelector::drawSelection(pos&, drawContext&) {}
-void partialSelector::insertPrimitive(pos&, int, int) {}
-void partialSelector::deleteSelection(pos&) {}
-void partialSelector::group(pos&) {}
-void partialSelector::ungroup(pos&) {}
-void partialSelector::undrawSelection(pos&, entity*, bool) {}
-void partialSelector::copy(pos&) {}
-void partialSelector::paste(pos&) {}
-void partialSelector::cut(pos&) {}
-void partialSelector::csgSubtract(pos&) {}
-void partialSelector::csgIntersect(pos&) {}
-void partialSelector::hollow(pos&) {}
-void partialSelector::classChosen(pos&, int) {}
 
 fullSelector::fullSelector(toolSet& owner) : partialSelector(owner) {}
 std::string fullSelector::caption() const {

@@ -4,35 +4,19 @@
 // again.
 
 #include "tools/picking.h"
-#include "tools/tool.h"
+#include "tools/plainTool.h"
 
-class partialSelector : public tool {
+class partialSelector : public plainTool {
   public:
     partialSelector(toolSet& owner, int picture = toolPicture::areaSelector);
 
     void mouseDown(pos& view, int x, int y, int button) override;
     void mouseMove(pos& view, int x, int y, int buttons, bool spaceHeld) override;
     void mouseUp(pos& view, int x, int y, int button) override;
-    void doubleClick(pos& view, int x, int y, int button) override;
-    void viewActivated(pos& view) override;
-    void select(pos& view, entity* e, bool toggle) override;
     std::string caption() const override;
     void cancel(pos& view) override;
-    void drawSelection(pos& view, drawContext& ctx) override;
-    void insertPrimitive(pos& view, int x, int y) override;
-    void deleteSelection(pos& view) override;
-    void group(pos& view) override;
-    void ungroup(pos& view) override;
-    void undrawSelection(pos& view, entity* e, bool toggle) override;
-    void copy(pos& view) override;
-    void paste(pos& view) override;
-    void cut(pos& view) override;
     void selectNone(pos& view) override;
-    void csgSubtract(pos& view) override;
-    void csgIntersect(pos& view) override;
-    void hollow(pos& view) override;
     toolCursor cursor() const override;
-    void classChosen(pos& view, int index) override;
     bool dragsIn(const pos& view) const override;
 
   protected:

@@ -48,7 +48,7 @@ int sidesSetting(toolHost& host) {
 
 // ---- createCube ------------------------------------------------------------------------------
 
-createCube::createCube(toolSet& owner, int picture) : tool(owner, picture) {}
+createCube::createCube(toolSet& owner, int picture) : plainTool(owner, picture) {}
 
 std::string createCube::caption() const {
     return "Creating Cube";
@@ -174,24 +174,8 @@ void createCube::cancel(pos& view) {
     tools.setTool(&tools.at(toolIndex::brushSelector));
 }
 
-// A creation tool draws nothing but its rubber band and edits nothing.
-void createCube::doubleClick(pos&, int, int, int) {}
-void createCube::viewActivated(pos&) {}
+// A creation tool leaves the selection alone while it is current.
 void createCube::select(pos&, entity*, bool) {}
-void createCube::drawSelection(pos&, drawContext&) {}
-void createCube::insertPrimitive(pos&, int, int) {}
-void createCube::deleteSelection(pos&) {}
-void createCube::group(pos&) {}
-void createCube::ungroup(pos&) {}
-void createCube::undrawSelection(pos&, entity*, bool) {}
-void createCube::copy(pos&) {}
-void createCube::paste(pos&) {}
-void createCube::cut(pos&) {}
-void createCube::selectNone(pos&) {}
-void createCube::csgSubtract(pos&) {}
-void createCube::csgIntersect(pos&) {}
-void createCube::hollow(pos&) {}
-void createCube::classChosen(pos&, int) {}
 
 // ---- the other shapes ------------------------------------------------------------------------
 

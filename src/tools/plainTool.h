@@ -1,7 +1,8 @@
 #pragma once
-// The base of the small temporary tools (the camera positioner, the path layer): every slot does
-// nothing, except that a selection change made while one is current (a click in the 3D camera, an
-// inserted entity) still changes the selection.
+// The base of the small temporary tools (the camera positioner, the path layer, the rubber-band
+// selectors, the creation tools): every slot does nothing, except that a selection change made
+// while one is current (a click in the 3D camera, an inserted entity) still changes the
+// selection.
 
 #include "tools/tool.h"
 
