@@ -502,18 +502,9 @@ void brushSelector::insertPrimitive(pos& view, int x, int y) {
     s[view.orienu] = static_cast<float>(view.mapU(x)) - g;
     s[view.orienv] = static_cast<float>(view.mapV(y)) - g;
     vec3 d{2 * g, 2 * g, 2 * g};
-    auto e = std::make_unique<entity>();
-    const newTexture tex = textureForNewBrushes(*map);
-    if (!makeCuboid(e->getBrush(), s, d, tex.tex))
-        return;
-    if (tex.named)
-        for (const auto& f : e->getBrush().getFaces())
-            f->name = "BADTEXT";
-    edit change(*map, "Insert brush");
-    entity* added = addToRoot(view, change, std::move(e));
-    added->resolveClasses(classListOf(*map));
-    change.commit();
-    select(view, added, false);
+    if (entity* added = addNewBrush(
+            view, "Insert brush", [&](brush& b, texture* tex) { return makeCuboid(b, s, d, tex); }))
+        select(view, added, false);
 }
 
 void brushSelector::group(pos& view) {

@@ -1,6 +1,5 @@
 #include "tools/createTools.h"
 
-#include "document/edit.h"
 #include "document/entity.h"
 #include "document/mapEntity.h"
 #include "document/numberText.h"
@@ -138,18 +137,11 @@ void createCube::mouseUp(pos& view, int x, int y, int) {
     }
     if (!sidesAllowed(view))
         return;
-    auto made = std::make_unique<entity>();
-    const newTexture tex = textureForNewBrushes(map);
     std::string status;
-    if (!build(made->getBrush(), s, d, tex.tex, status))
+    entity* added = addNewBrush(
+        view, caption(), [&](brush& b, texture* tex) { return build(b, s, d, tex, status); });
+    if (!added)
         return;
-    if (tex.named)
-        for (const auto& f : made->getBrush().getFaces())
-            f->name = "BADTEXT";
-    edit change(map, caption());
-    entity* added = addToRoot(view, change, std::move(made));
-    added->resolveClasses(classListOf(map));
-    change.commit();
     tools.setTool(&tools.at(toolIndex::brushSelector));
     if (tool* now = tools.current())
         now->select(view, added, false);

@@ -166,12 +166,27 @@ bool currentLayerAccepts(mapEntity& map) {
                promptButtons::yesNo, promptIcon::question) == promptAnswer::yes;
 }
 
-newTexture textureForNewBrushes(mapEntity& map) {
+entity* addNewBrush(pos& view, const std::string& caption,
+                    const std::function<bool(brush&, texture*)>& build) {
+    mapEntity& map = *view.map;
     const wadList& wads = map.getWads();
+    texture* tex = nullptr;
     if (const wadFile* archive = mainArchive(wads))
-        if (texture* current = archive->currentTexture())
-            return {current, false};
-    return {resolveTexture(wads, "BADTEXT"), true};
+        tex = archive->currentTexture();
+    const bool named = !tex;
+    if (named)
+        tex = resolveTexture(wads, "BADTEXT");
+    auto made = std::make_unique<entity>();
+    if (!build(made->getBrush(), tex))
+        return nullptr;
+    if (named)
+        for (const auto& f : made->getBrush().getFaces())
+            f->name = "BADTEXT";
+    edit change(map, caption);
+    entity* added = addToRoot(view, change, std::move(made));
+    added->resolveClasses(classListOf(map));
+    change.commit();
+    return added;
 }
 
 std::string entityName(const entity& e) {

@@ -16,10 +16,12 @@
 #include "views/overlay.h"
 #include "views/viewTool.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+class brush;
 class edit;
 class entityClassList;
 class mapEntity;
@@ -153,13 +155,11 @@ entity* placeEntity(pos& view, edit& change, const vec3& at, std::unique_ptr<ent
 // The layer question before anything is added to a hidden or disabled current layer: true when
 // the layer may take it (no question, or Yes).
 bool currentLayerAccepts(mapEntity& map);
-// The texture new brushes get: the current texture of the map's first archive, else the
-// archives' placeholder named "BADTEXT" (`named` tells which).
-struct newTexture {
-    texture* tex = nullptr;
-    bool named = false;
-};
-newTexture textureForNewBrushes(mapEntity& map);
+// A new brush into the view's map as one step named `caption`: `build` fills it with the texture
+// new brushes get, the current texture of the map's first archive, else the archives' placeholder,
+// whose faces are then named "BADTEXT". Answers the brush, none when `build` refused.
+entity* addNewBrush(pos& view, const std::string& caption,
+                    const std::function<bool(brush&, texture*)>& build);
 // An entity's name for status texts: its "XMPentityname", else "Unnamed".
 std::string entityName(const entity& e);
 // The class list of the map (the default list when the map names none).
