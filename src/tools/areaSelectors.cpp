@@ -31,19 +31,10 @@ bool partialSelector::dragsIn(const pos& view) const {
     return dragView == &view;
 }
 
-void partialSelector::pointAt(const pos& view, int x, int y, int32_t& u, int32_t& v) const {
-    u = view.mapU(x);
-    v = view.mapV(y);
-    if (view.map && (view.map->viewFlags & viewFlag::snap)) {
-        u = view.snapU(u);
-        v = view.snapV(v);
-    }
-}
-
 void partialSelector::mouseDown(pos& view, int x, int y, int) {
     lastX = x;
     lastY = y;
-    pointAt(view, x, y, startU, startV);
+    snappedMapPoint(view, x, y, startU, startV);
     overlay = overlayShape{};
     dragView = &view;
     host().capture(view);
@@ -54,7 +45,7 @@ void partialSelector::mouseMove(pos& view, int x, int y, int buttons, bool space
     if (buttons != 0 && dragView == &view && (x != lastX || y != lastY)) {
         int32_t u = 0;
         int32_t v = 0;
-        pointAt(view, x, y, u, v);
+        snappedMapPoint(view, x, y, u, v);
         view.setStatusText(formatText("(%ix%i)", u - startU, v - startV));
         xorRect(overlay, view, view.screenU(static_cast<float>(startU)),
                 view.screenV(static_cast<float>(startV)), view.screenU(static_cast<float>(u)),
@@ -73,7 +64,7 @@ void partialSelector::mouseUp(pos& view, int x, int y, int) {
     dragView = nullptr;
     int32_t u = 0;
     int32_t v = 0;
-    pointAt(view, x, y, u, v);
+    snappedMapPoint(view, x, y, u, v);
     const band area{std::min(startU, u), std::min(startV, v), std::max(startU, u),
                     std::max(startV, v)};
     resetOverlay(view);

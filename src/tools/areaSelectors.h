@@ -29,8 +29,6 @@ class partialSelector : public plainTool {
     virtual void bandReleased(pos& view, const band& area);
 
   private:
-    // The pointer's map point, snapped when snap is on.
-    void pointAt(const pos& view, int x, int y, int32_t& u, int32_t& v) const;
     void restorePrevious(pos& view);
 
     pos* dragView = nullptr;

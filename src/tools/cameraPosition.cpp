@@ -38,8 +38,7 @@ void cameraPosition::mouseDown(pos& view, int x, int y, int button) {
         cancel(view);
         return;
     }
-    const vec3 clicked =
-        pointOnView(view, static_cast<float>(view.mapU(x)), static_cast<float>(view.mapV(y)));
+    const vec3 clicked = pointAtPixel(view, x, y);
     if (positionerState == 0) {
         host().onCamera(*map, [&](pos3D& camera) { camera.setPosition(clicked); });
         positionerState = 1;
@@ -107,8 +106,7 @@ void pathLay::mouseDown(pos& view, int x, int y, int button) {
         }
         lastCornerX = x;
         lastCornerY = y;
-        const vec3 corner =
-            pointOnView(view, static_cast<float>(view.mapU(x)), static_cast<float>(view.mapV(y)));
+        const vec3 corner = pointAtPixel(view, x, y);
         corners.push_back(corner);
         view.setStatusText(pointText("Place corner", corner));
         pointerX = x;
@@ -153,8 +151,7 @@ void pathLay::showPath(pos& view) {
         return;
     // The path through the corners, and on from the last corner to the pointer.
     std::vector<vec3> points = corners;
-    points.push_back(pointOnView(view, static_cast<float>(view.mapU(pointerX)),
-                                 static_cast<float>(view.mapV(pointerY))));
+    points.push_back(pointAtPixel(view, pointerX, pointerY));
     xorPath(overlay, view, points, true);
 }
 

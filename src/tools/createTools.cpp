@@ -86,12 +86,7 @@ void createCube::mouseDown(pos& view, int x, int y, int button) {
     }
     lastX = x;
     lastY = y;
-    startU = view.mapU(x);
-    startV = view.mapV(y);
-    if (view.map && (view.map->viewFlags & viewFlag::snap)) {
-        startU = view.snapU(startU);
-        startV = view.snapV(startV);
-    }
+    snappedMapPoint(view, x, y, startU, startV);
     overlay = overlayShape{};
     dragView = &view;
     host().capture(view);

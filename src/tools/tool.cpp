@@ -59,9 +59,7 @@ bool tool::acceptsBindings() const {
 }
 
 void tool::insertEntityAtPixel(pos& view, int x, int y, const entity& proto) {
-    insertEntityAt(
-        view, pointOnView(view, static_cast<float>(view.mapU(x)), static_cast<float>(view.mapV(y))),
-        proto.copy());
+    insertEntityAt(view, pointAtPixel(view, x, y), proto.copy());
 }
 
 entity* tool::insertEntityAt(pos& view, const vec3& at, std::unique_ptr<entity> e) {
@@ -145,6 +143,19 @@ vec3 pointOnView(const pos& view, float u, float v) {
     point[view.orienu] = u;
     point[view.orienv] = v;
     return point;
+}
+
+vec3 pointAtPixel(const pos& view, int x, int y) {
+    return pointOnView(view, static_cast<float>(view.mapU(x)), static_cast<float>(view.mapV(y)));
+}
+
+void snappedMapPoint(const pos& view, int x, int y, int32_t& u, int32_t& v) {
+    u = view.mapU(x);
+    v = view.mapV(y);
+    if (view.map && (view.map->viewFlags & viewFlag::snap)) {
+        u = view.snapU(u);
+        v = view.snapV(v);
+    }
 }
 
 entity* addToRoot(pos& view, edit& change, std::unique_ptr<entity> e) {

@@ -146,6 +146,10 @@ void redrawSelectionInViews(const pos& view);
 // The point at (u, v) on the view's axes, on its depth centre: where the view puts what it inserts
 // at a pixel or at its centre.
 vec3 pointOnView(const pos& view, float u, float v);
+// pointOnView at the map point under pixel (x, y).
+vec3 pointAtPixel(const pos& view, int x, int y);
+// The map point under pixel (x, y) on the view's axes, on the grid when the map snaps.
+void snappedMapPoint(const pos& view, int x, int y, int32_t& u, int32_t& v);
 // Entities are added where the view's root says: the map's current layer, or the opened group.
 entity* addToRoot(pos& view, edit& change, std::unique_ptr<entity> e);
 // The entity put into the map within `change` at `at` as insertEntityAt does it (class box

@@ -95,12 +95,9 @@ void vertexSelector::mouseDown(pos& view, int x, int y, int button) {
 }
 
 vec3 vertexSelector::dragDelta(const pos& view, int x, int y) const {
-    int32_t pu = view.mapU(x);
-    int32_t pv = view.mapV(y);
-    if (view.map && (view.map->viewFlags & viewFlag::snap)) {
-        pu = view.snapU(pu);
-        pv = view.snapV(pv);
-    }
+    int32_t pu = 0;
+    int32_t pv = 0;
+    snappedMapPoint(view, x, y, pu, pv);
     vec3 delta{0, 0, 0};
     delta[view.orienu] = static_cast<float>(pu) - anchor[view.orienu];
     delta[view.orienv] = static_cast<float>(pv) - anchor[view.orienv];
