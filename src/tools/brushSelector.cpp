@@ -72,11 +72,7 @@ void brushSelector::drawSelection(pos& view, drawContext& ctx) {
     vec3 maxs;
     if (!map || map->selectionCount() == 0 || !selectionBounds(*map, mins, maxs))
         return;
-    const uint32_t flags = drawFlagsFor(view.mapMode, ctx.settings);
-    ctx.selectPen(viewPens::normal);
-    ctx.selectFill(fill::none());
-    for (std::size_t i = 0; i < map->selectionCount(); ++i)
-        drawSelected(ctx, *map->selectionItem(i), view, flags);
+    drawSelectedEntities(view, ctx);
     ctx.selectPen(viewPens::selection);
     ctx.dc.setMode(drawMode::exclusiveOr);
     drawSelectionBox(ctx, mins, maxs, static_cast<int>(kind), view);

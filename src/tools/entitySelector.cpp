@@ -55,14 +55,7 @@ void entitySelector::select(pos& view, entity* e, bool toggle) {
 }
 
 void entitySelector::drawSelection(pos& view, drawContext& ctx) {
-    const mapEntity* map = view.map;
-    if (!map)
-        return;
-    const uint32_t flags = drawFlagsFor(view.mapMode, ctx.settings);
-    ctx.selectPen(viewPens::normal);
-    ctx.selectFill(fill::none());
-    for (std::size_t i = 0; i < map->selectionCount(); ++i)
-        drawSelected(ctx, *map->selectionItem(i), view, flags);
+    drawSelectedEntities(view, ctx);
 }
 
 void entitySelector::pick(pos& view, int x, int y) {

@@ -7,6 +7,8 @@
 #include "document/transform.h"
 #include "edit/csg.h"
 #include "edit/hollow.h"
+#include "views/entityDrawing.h"
+#include "views/mapDrawing.h"
 #include "views/pos.h"
 
 #include <cmath>
@@ -28,6 +30,17 @@ void selector::changeSelection(mapEntity& map, entity* e, bool toggle, bool appe
     }
     if (!map.activeEdit())
         map.selectionChanged();
+}
+
+void selector::drawSelectedEntities(pos& view, drawContext& ctx) {
+    const mapEntity* map = view.map;
+    if (!map)
+        return;
+    const uint32_t flags = drawFlagsFor(view.mapMode, ctx.settings);
+    ctx.selectPen(viewPens::normal);
+    ctx.selectFill(fill::none());
+    for (std::size_t i = 0; i < map->selectionCount(); ++i)
+        drawSelected(ctx, *map->selectionItem(i), view, flags);
 }
 
 void selector::viewActivated(pos&) {}

@@ -29,6 +29,10 @@ class selector : public tool {
     // appended with `appendOnly`). Told to the views unless an edit is open, whose commit tells.
     static void changeSelection(mapEntity& map, entity* e, bool toggle, bool appendOnly);
 
+  protected:
+    // The selected entities of the view's map, drawn as selected in the normal pen.
+    static void drawSelectedEntities(pos& view, drawContext& ctx);
+
   private:
     std::unique_ptr<entity> clipboard;
 };

@@ -177,11 +177,7 @@ void vertexSelector::drawSelection(pos& view, drawContext& ctx) {
     const mapEntity* map = view.map;
     if (!map || map->selectionCount() == 0)
         return;
-    const uint32_t flags = drawFlagsFor(view.mapMode, ctx.settings);
-    ctx.selectPen(viewPens::normal);
-    ctx.selectFill(fill::none());
-    for (std::size_t i = 0; i < map->selectionCount(); ++i)
-        drawSelected(ctx, *map->selectionItem(i), view, flags);
+    drawSelectedEntities(view, ctx);
     // The corners of the selected brushes and of the brushes below them, which L marks too.
     ctx.selectPen(viewPens::vertexBlue);
     auto corners = [&](auto& self, const entity& e) -> void {
