@@ -11,6 +11,7 @@
 #include "platform/settingsStore.h"
 #include "support/fakePrompts.h"
 #include "ui/qtTestApp.h"
+#include "ui/shownFrame.h"
 
 #include <QtWidgets/QMdiArea>
 
@@ -18,19 +19,14 @@
 
 namespace {
 
-struct cameraFrame : ::testing::Test {
-    cameraFrame() { qtTestApp(); }
+struct cameraFrame : shownFrame {
+    cameraFrame() : shownFrame("camera") {}
     void SetUp() override {
-        session.getResources().useEmptyDefaults();
-        frame = std::make_unique<mainFrame>(session);
-        frame->resize(1200, 800);
-        frame->show();
-        QApplication::processEvents();
+        shownFrame::SetUp();
         ASSERT_TRUE(frame->command(cmd::fileNew));
         map = frame->activeMap();
         ASSERT_TRUE(map);
     }
-    void TearDown() override { frame.reset(); }
     // Messages other than the context's (the offscreen platform may have no OpenGL).
     std::vector<std::string> refusals() const {
         std::vector<std::string> out;
@@ -40,10 +36,6 @@ struct cameraFrame : ::testing::Test {
         return out;
     }
 
-    fakePrompts prompts;
-    memorySettingsStore store;
-    editorSession session{store};
-    std::unique_ptr<mainFrame> frame;
     mapEntity* map = nullptr;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/settingsStore.h"
 #include "support/fakePrompts.h"
 #include "ui/qtTestApp.h"
+#include "ui/shownFrame.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -51,19 +52,8 @@ class mapTool : public QWidget, public mapChild {
     mapEntity* shown;
 };
 
-struct windowsFixture : ::testing::Test {
-    windowsFixture() { qtTestApp(); }
-    void SetUp() override {
-        session.getResources().useEmptyDefaults();
-        frame = std::make_unique<mainFrame>(session);
-        frame->resize(1200, 800);
-        frame->show();
-        QApplication::processEvents();
-    }
-    fakePrompts prompts;
-    memorySettingsStore store;
-    editorSession session{store};
-    std::unique_ptr<mainFrame> frame;
+struct windowsFixture : shownFrame {
+    windowsFixture() : shownFrame("windows") {}
 };
 
 TEST_F(windowsFixture, closingAMapClosesItsWindowsFirstAndOnlyItsOwn) {

@@ -10,6 +10,7 @@
 #include "support/fakeFileDialogs.h"
 #include "support/fakePrompts.h"
 #include "ui/qtTestApp.h"
+#include "ui/shownFrame.h"
 #include "views/pos.h"
 #include "views/ui/mapView.h"
 #include "views/viewContext.h"
@@ -28,19 +29,8 @@
 
 namespace {
 
-struct frameFixture : ::testing::Test {
-    frameFixture() { qtTestApp(); }
-    void SetUp() override {
-        session.getResources().useEmptyDefaults();
-        frame = std::make_unique<mainFrame>(session);
-        frame->resize(1200, 800);
-        frame->show();
-        QApplication::processEvents();
-    }
-    void TearDown() override {
-        frame.reset();
-        std::filesystem::remove_all(dir);
-    }
+struct frameFixture : shownFrame {
+    frameFixture() : shownFrame("frame") {}
     std::vector<std::string> titles() const {
         std::vector<std::string> out;
         for (QMdiSubWindow* w : frame->mdi()->subWindowList())
@@ -52,13 +42,6 @@ struct frameFixture : ::testing::Test {
         std::filesystem::create_directories(dir);
         return (dir / name).string();
     }
-
-    fakePrompts prompts;
-    memorySettingsStore store;
-    editorSession session{store};
-    std::unique_ptr<mainFrame> frame;
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("cindral-frame-" + std::to_string(getpid()));
 };
 
 // Every menu item reaches a handler: no item may do nothing.

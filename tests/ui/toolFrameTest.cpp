@@ -15,6 +15,7 @@
 #include "textures/ui/faceEditDialog.h"
 #include "tools/toolSet.h"
 #include "ui/qtTestApp.h"
+#include "ui/shownFrame.h"
 #include "views/pos.h"
 #include "views/ui/mapView.h"
 
@@ -35,19 +36,8 @@
 
 namespace {
 
-struct toolFrame : ::testing::Test {
-    toolFrame() { qtTestApp(); }
-    void SetUp() override {
-        session.getResources().useEmptyDefaults();
-        frame = std::make_unique<mainFrame>(session);
-        frame->resize(1200, 800);
-        frame->show();
-        QApplication::processEvents();
-    }
-    void TearDown() override {
-        frame.reset();
-        std::filesystem::remove_all(dir);
-    }
+struct toolFrame : shownFrame {
+    toolFrame() : shownFrame("tools") {}
     // A map of one brush (0 0 0 - 64 64 64) in its three views, the top view active.
     mapEntity* openBrush() {
         std::filesystem::create_directories(dir);
@@ -88,13 +78,7 @@ struct toolFrame : ::testing::Test {
         ASSERT_TRUE(tools().current()->dragsIn(top->view()));
     }
 
-    fakePrompts prompts;
-    memorySettingsStore store;
-    editorSession session{store};
-    std::unique_ptr<mainFrame> frame;
     mapWindow* top = nullptr;
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("cindral-tools-" + std::to_string(getpid()));
 };
 
 } // namespace
