@@ -11,7 +11,6 @@
 #include "textures/texture.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <functional>
 
@@ -19,14 +18,8 @@ namespace {
 
 // A field's text as a finite number; none when it is not one.
 std::optional<float> parseNumber(const std::string& text) {
-    std::size_t start = text.find_first_not_of(" \t");
-    std::size_t end = text.find_last_not_of(" \t");
-    if (start == std::string::npos)
-        return std::nullopt;
-    const std::string trimmed = text.substr(start, end - start + 1);
-    char* stop = nullptr;
-    const float value = std::strtof(trimmed.c_str(), &stop);
-    if (stop != trimmed.c_str() + trimmed.size() || !std::isfinite(value))
+    const std::optional<float> value = wholeNumberText<float>(text);
+    if (!value || !std::isfinite(*value))
         return std::nullopt;
     return value;
 }
