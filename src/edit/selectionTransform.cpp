@@ -208,6 +208,18 @@ bool selectionWithinRange(mapEntity& document) {
     return true;
 }
 
+namespace {
+
+// The step is committed when the selection stays within range; otherwise it is abandoned.
+bool commitWithinRange(edit& change) {
+    if (!selectionWithinRange(change.document()))
+        return false;
+    change.commit();
+    return true;
+}
+
+} // namespace
+
 bool scaleSelectionToBox(mapEntity& document, const vec3& toMins, const vec3& toMaxs) {
     vec3 mins;
     vec3 maxs;
@@ -217,10 +229,7 @@ bool scaleSelectionToBox(mapEntity& document, const vec3& toMins, const vec3& to
     change.modifySelection();
     for (entity* e : selected(document))
         scaleEntityToBox(*e, mins, maxs, toMins, toMaxs);
-    if (!selectionWithinRange(document))
-        return false;
-    change.commit();
-    return true;
+    return commitWithinRange(change);
 }
 
 bool moveSelection(mapEntity& document, const vec3& v) {
@@ -229,10 +238,7 @@ bool moveSelection(mapEntity& document, const vec3& v) {
     edit change(document, "Move");
     change.modifySelection();
     translateSelection(document, v);
-    if (!selectionWithinRange(document))
-        return false;
-    change.commit();
-    return true;
+    return commitWithinRange(change);
 }
 
 bool flipSelection(mapEntity& document, int axis) {
@@ -245,10 +251,9 @@ bool flipSelection(mapEntity& document, int axis) {
     const vec3 centre = scale(add(mins, maxs), 0.5f);
     edit change(document, "Flip");
     change.modifySelection();
-    if (!transformSelection(document, m, centre) || !selectionWithinRange(document))
+    if (!transformSelection(document, m, centre))
         return false;
-    change.commit();
-    return true;
+    return commitWithinRange(change);
 }
 
 bool scaleSelectionAbout(mapEntity& document, const vec3& factors, anchorKind anchor) {
@@ -264,10 +269,9 @@ bool scaleSelectionAbout(mapEntity& document, const vec3& factors, anchorKind an
             at[axis] = std::trunc((mins[axis] + maxs[axis]) / 2);
     edit change(document, "Scale");
     change.modifySelection();
-    if (!scaleSelection(document, factors, at) || !selectionWithinRange(document))
+    if (!scaleSelection(document, factors, at))
         return false;
-    change.commit();
-    return true;
+    return commitWithinRange(change);
 }
 
 bool operateOnSelection(mapEntity& document, const matrix& dialogMatrix) {
@@ -281,10 +285,7 @@ bool operateOnSelection(mapEntity& document, const matrix& dialogMatrix) {
     change.modifySelection();
     transformSelection(document, m, dialogMatrix.anchor());
     translateSelection(document, dialogMatrix.translation());
-    if (!selectionWithinRange(document))
-        return false;
-    change.commit();
-    return true;
+    return commitWithinRange(change);
 }
 
 bool rotateSelection(mapEntity& document, int axis, int degrees, const vec3& pivot) {
@@ -292,11 +293,9 @@ bool rotateSelection(mapEntity& document, int axis, int degrees, const vec3& piv
         return false;
     edit change(document, "Rotate");
     change.modifySelection();
-    if (!transformSelection(document, matrix::rotation(axis, degrees), pivot) ||
-        !selectionWithinRange(document))
+    if (!transformSelection(document, matrix::rotation(axis, degrees), pivot))
         return false;
-    change.commit();
-    return true;
+    return commitWithinRange(change);
 }
 
 bool skewSelection(mapEntity& document, const vec3& shift, const vec3& m, const vec3& n, int a0,
@@ -311,10 +310,7 @@ bool skewSelection(mapEntity& document, const vec3& shift, const vec3& m, const 
     change.modifySelection();
     for (entity* e : selected(document))
         skewEntity(*e, shift, m, n, a0, a1, a2);
-    if (!selectionWithinRange(document))
-        return false;
-    change.commit();
-    return true;
+    return commitWithinRange(change);
 }
 
 bool checkPlanarity(mapEntity& document, const planarityQuestion& ask) {
@@ -390,10 +386,7 @@ bool duplicateSelection(mapEntity& document, const vec3& v, int count) {
     selection.clear();
     for (entity* e : current)
         selection.add(e);
-    if (!selectionWithinRange(document))
-        return false;
-    change.commit();
-    return true;
+    return commitWithinRange(change);
 }
 
 bool multiDuplicate(mapEntity& document, const matrix& m, vec3 centre, const vec3& t, int count,
@@ -417,10 +410,7 @@ bool multiDuplicate(mapEntity& document, const matrix& m, vec3 centre, const vec
     selection.clear();
     for (entity* e : current)
         selection.add(e);
-    if (!selectionWithinRange(document))
-        return false;
-    change.commit();
-    return true;
+    return commitWithinRange(change);
 }
 
 bool duplicateCommand(mapEntity& document, float gridStep) {
