@@ -82,15 +82,6 @@ std::vector<vec3> brushVertices(const brush& b) {
     return out;
 }
 
-bool markIsLive(const mapEntity& document, const markedVertex& mark) {
-    auto& doc = const_cast<mapEntity&>(document);
-    const entityArray& selection = doc.getSelection();
-    for (const entity* up = mark.owner; up; up = up->parentEntity())
-        if (selection.indexOf(const_cast<entity*>(up)) != notFound)
-            return true;
-    return false;
-}
-
 bool dropDeadMarks(mapEntity& document) {
     if (document.markedVertices.empty())
         return false;

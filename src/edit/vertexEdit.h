@@ -25,9 +25,8 @@ constexpr std::size_t MAX_BRUSH_VERTICES = 2048;
 // within VERTEX_TOLERANCE of one already listed.
 std::vector<vec3> brushVertices(const brush& b);
 
-// Whether the record's entity is selected or lies below a selected entity.
-bool markIsLive(const mapEntity& document, const markedVertex& mark);
-// Drops the records that are not live; answers whether any went.
+// Drops the records whose entity is neither selected nor below a selected entity; answers
+// whether any went.
 bool dropDeadMarks(mapEntity& document);
 
 // Marks every vertex of every selected entity and of everything below it (the marks before are
