@@ -159,29 +159,6 @@ void toolSet::endCameraModesFor(bool vertices) {
     }
 }
 
-bool toolSet::isToolCommand(uint16_t id) {
-    switch (id) {
-    case toolCommand::entity:
-    case toolCommand::brush:
-    case toolCommand::brushHandles:
-    case toolCommand::selectPartial:
-    case toolCommand::selectFull:
-    case toolCommand::selectMultipleEntities:
-    case toolCommand::next:
-    case toolCommand::createCube:
-    case toolCommand::createWedge:
-    case toolCommand::createColumn:
-    case toolCommand::createPyramid:
-    case toolCommand::createSphere:
-    case toolCommand::createHemisphere:
-    case toolCommand::layPath:
-    case toolCommand::cameraPositioner:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void toolSet::clearSelections(pos*) {
     tool* now = current();
     if (!now)
@@ -192,8 +169,6 @@ void toolSet::clearSelections(pos*) {
 }
 
 bool toolSet::command(uint16_t id, pos* active) {
-    if (!isToolCommand(id))
-        return false;
     auto selectorCommand = [&](toolIndex target) {
         // Choosing the tool that is current changes nothing at all.
         if (current() == &at(target))

@@ -86,8 +86,6 @@ class toolSet {
     bool command(uint16_t id, pos* active);
     // A choice in the tool selector.
     void choose(int index, pos* active);
-    // Whether `id` chooses a tool.
-    static bool isToolCommand(uint16_t id);
 
     // A view is closing: a drag under way in it is cancelled first.
     void viewClosing(pos& view);
