@@ -13,10 +13,6 @@
 
 namespace {
 
-int toolNow(const toolBench& b) {
-    return b.tools->indexOf(b.tools->current());
-}
-
 entity& lastOfLayer(mapEntity& doc) {
     return *doc.getEntityList().first()->getEntityList().last();
 }

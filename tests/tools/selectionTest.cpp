@@ -16,10 +16,6 @@ const std::string STACK =
     layerText("l", cuboidText(-128, -128, 0, 128, 128, 16) + cuboidText(0, 0, 16, 32, 32, 48) +
                        cuboidText(8, 8, 48, 24, 24, 80));
 
-int toolNow(const toolBench& b) {
-    return b.tools->indexOf(b.tools->current());
-}
-
 } // namespace
 
 TEST(picking, anEdgeCountsWhenTheRayMeetsItsHalfOpenSpan) {

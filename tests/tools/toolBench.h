@@ -104,6 +104,11 @@ struct toolBench {
     std::size_t selectionCount() const { return doc->selectionCount(); }
 };
 
+// The index of the current tool.
+inline int toolNow(const toolBench& b) {
+    return b.tools->indexOf(b.tools->current());
+}
+
 // The brush's box, as "x0 y0 z0 x1 y1 z1".
 inline std::string boxOf(const entity& e) {
     const brush& b = e.getBrush();
