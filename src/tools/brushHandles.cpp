@@ -1,5 +1,6 @@
 #include "tools/brushHandles.h"
 
+#include "tools/tool.h"
 #include "views/pos.h"
 
 #include <cmath>
@@ -7,10 +8,6 @@
 namespace {
 
 constexpr double DEGREES_PER_RADIAN = 57.29577951308232;
-
-int32_t truncated(float value) {
-    return static_cast<int32_t>(std::trunc(value));
-}
 
 // Which side of the box the pointer holds on each axis: the minimum side is at the left (top)
 // while the scale is positive, at the right (bottom) while it is negative.

@@ -7,6 +7,7 @@
 #include "edit/selectionTransform.h"
 #include "platform/userPrompts.h"
 #include "tools/picking.h"
+#include "tools/tool.h"
 #include "tools/toolSet.h"
 #include "views/entityDrawing.h"
 #include "views/mapDrawing.h"
@@ -17,10 +18,6 @@
 #include <cstdlib>
 
 namespace {
-
-int32_t truncated(float value) {
-    return static_cast<int32_t>(std::trunc(value));
-}
 
 int16_t pixels16(int32_t value) {
     return static_cast<int16_t>(std::clamp<int32_t>(value, -32768, 32767));

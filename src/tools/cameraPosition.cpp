@@ -5,16 +5,13 @@
 #include "document/mapEntity.h"
 #include "platform/userPrompts.h"
 #include "tools/selector.h"
+#include "tools/tool.h"
 #include "tools/toolSet.h"
 #include "views/pos.h"
 
 #include <cmath>
 
 namespace {
-
-int truncated(float value) {
-    return static_cast<int>(std::trunc(value));
-}
 
 std::string pointText(const char* what, const vec3& p) {
     return formatText("%s: (%i, %i, %i)", what, truncated(p[0]), truncated(p[1]), truncated(p[2]));

@@ -5,6 +5,7 @@
 #include "document/numberText.h"
 #include "edit/primitives.h"
 #include "platform/userPrompts.h"
+#include "tools/tool.h"
 #include "tools/toolSet.h"
 #include "views/pos.h"
 
@@ -18,10 +19,6 @@ constexpr int MIN_SIDES = 3;
 constexpr int MAX_SIDES = 30;
 // Spheres and hemispheres are built of this many strips.
 constexpr int STRIPS = 4;
-
-int truncated(float value) {
-    return static_cast<int>(std::trunc(value));
-}
 
 std::string sizeText(const vec3& d) {
     return formatText("size:(%i %i %i)", truncated(d[0]), truncated(d[1]), truncated(d[2]));

@@ -4,6 +4,7 @@
 #include "document/builtinClasses.h"
 #include "document/entity.h"
 #include "document/entityClass.h"
+#include "tools/tool.h"
 #include "views/pos.h"
 
 #include <algorithm>
@@ -37,12 +38,6 @@ template <typename visitFn> void forChildren(entity& e, visitFn&& visit) {
 
 const entityClass& classOf(const entity& e) {
     return e.getClass() ? *e.getClass() : *defaultClassList().getDefaultClass();
-}
-
-int32_t truncated(float value) {
-    if (!(value == value))
-        return 0;
-    return static_cast<int32_t>(std::clamp(value, -2147483520.0f, 2147483520.0f));
 }
 
 // ---- point entities --------------------------------------------------------------------------

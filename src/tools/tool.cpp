@@ -14,6 +14,7 @@
 #include "views/viewContext.h"
 #include "views/viewList.h"
 
+#include <algorithm>
 #include <cmath>
 
 tool::tool(toolSet& owner, int picture) : tools(owner), bitmap(picture) {}
@@ -143,6 +144,12 @@ vec3 pointOnView(const pos& view, float u, float v) {
     point[view.orienu] = u;
     point[view.orienv] = v;
     return point;
+}
+
+int32_t truncated(float value) {
+    if (!(value == value))
+        return 0;
+    return static_cast<int32_t>(std::clamp(value, -2147483520.0f, 2147483520.0f));
 }
 
 vec3 pointAtPixel(const pos& view, int x, int y) {

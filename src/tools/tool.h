@@ -139,6 +139,10 @@ class tool : public viewTool {
 
 // ---- helpers the tools share ---------------------------------------------------------------
 
+// A map coordinate toward zero as a whole number; one beyond the 32-bit range stops near its end
+// (a brush can be dragged far off), and not-a-number gives 0.
+int32_t truncated(float value);
+
 // The views of the view's map, in list order (the view alone when it is in no list).
 std::vector<pos*> viewsOfMap(const pos& view);
 // Every view of the map draws its selection display again (a handle kind changed).

@@ -3,6 +3,7 @@
 #include "camera/pos3D.h"
 #include "document/mapEntity.h"
 #include "edit/vertexEdit.h"
+#include "tools/tool.h"
 #include "tools/toolSet.h"
 #include "views/entityDrawing.h"
 #include "views/mapDrawing.h"
@@ -15,10 +16,6 @@ namespace {
 
 // Beyond this distance in the view plane a marked vertex is not taken as the anchor.
 constexpr double ANCHOR_RANGE = 50000;
-
-int32_t truncated(float value) {
-    return static_cast<int32_t>(std::trunc(value));
-}
 
 } // namespace
 
