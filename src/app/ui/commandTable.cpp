@@ -1,6 +1,7 @@
 #include "app/ui/commandTable.h"
 
 #include "app/editorSession.h"
+#include "app/ui/cameraWindow.h"
 #include "app/ui/mainFrame.h"
 #include "app/ui/mapWindow.h"
 #include "platform/userPrompts.h"
@@ -50,6 +51,19 @@ tool* cancelledTool(mainFrame& frame, pos& view) {
     if (current)
         current->cancel(view);
     return current;
+}
+
+commandTable::handler onActiveTool(mainFrame& frame, void (tool::*operation)(pos&), bool camera) {
+    return [&frame, operation, camera](bool) {
+        pos* view = frame.activeView() ? &frame.activeView()->view() : nullptr;
+        if (!view && camera)
+            if (cameraWindow* w = activeCameraWindow(frame))
+                view = &w->camera();
+        if (!view)
+            return;
+        if (tool* t = cancelledTool(frame, *view))
+            (t->*operation)(*view);
+    };
 }
 
 idleTool idleToolFor(mainFrame& frame, const mapEntity& map) {

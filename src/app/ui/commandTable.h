@@ -39,6 +39,11 @@ commandTable::handler withView(mainFrame& frame,
 // A command that reaches the current tool, or changes the map under it, starts from an idle tool:
 // the tool's drag in `view` is given up first. The current tool, none before start-up's end.
 tool* cancelledTool(mainFrame& frame, pos& view);
+// A command that is one operation of the current tool in the active 2D view, from an idle tool.
+// With `camera`, an active 3D camera stands for the view when no 2D view is active (Clear, Copy,
+// Cut and Select None act on the map's selection).
+commandTable::handler onActiveTool(mainFrame& frame, void (tool::*operation)(pos&),
+                                   bool camera = false);
 // The same for a command on a map: the view it acts in (the active view when it shows the map,
 // else the map's first) and the current tool, idle there; both none without either.
 struct idleTool {

@@ -19,22 +19,6 @@
 
 namespace {
 
-// A clipboard command of the active view's tool. With `camera`, an active 3D camera hands the
-// tool itself as the view (Clear, Copy, Cut and Select None act on the map's selection).
-commandTable::handler toolCommandOf(mainFrame& frame, void (tool::*operation)(pos&),
-                                    bool camera = false) {
-    return [&frame, operation, camera](bool) {
-        pos* view = frame.activeView() ? &frame.activeView()->view() : nullptr;
-        if (!view && camera)
-            if (cameraWindow* w = activeCameraWindow(frame))
-                view = &w->camera();
-        if (!view)
-            return;
-        if (tool* t = cancelledTool(frame, *view))
-            (t->*operation)(*view);
-    };
-}
-
 // Undo and redo start from no selection, so no tool holds on to what the step takes away.
 commandTable::handler stepCommand(mainFrame& frame, bool undo) {
     return withMap(frame, [&frame, undo](mapEntity& map, bool) {
@@ -58,11 +42,11 @@ void addEditCommands(mainFrame& frame, commandTable& table) {
                   QKeyEvent key(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
                   QCoreApplication::sendEvent(v.surface(), &key);
               }));
-    table.add(cmd::cut, toolCommandOf(frame, &tool::cut, true));
-    table.add(cmd::copy, toolCommandOf(frame, &tool::copy, true));
-    table.add(cmd::paste, toolCommandOf(frame, &tool::paste));
-    table.add(cmd::clear, toolCommandOf(frame, &tool::deleteSelection, true));
-    table.add(cmd::selectNone, toolCommandOf(frame, &tool::selectNone, true));
+    table.add(cmd::cut, onActiveTool(frame, &tool::cut, true));
+    table.add(cmd::copy, onActiveTool(frame, &tool::copy, true));
+    table.add(cmd::paste, onActiveTool(frame, &tool::paste));
+    table.add(cmd::clear, onActiveTool(frame, &tool::deleteSelection, true));
+    table.add(cmd::selectNone, onActiveTool(frame, &tool::selectNone, true));
     table.add(cmd::duplicate, withMap(frame, [&frame](mapEntity& map, bool) {
                   const pos* view = frame.viewFor(&map);
                   idleToolFor(frame, map);

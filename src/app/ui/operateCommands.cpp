@@ -20,14 +20,6 @@ tool* currentTool(mainFrame& frame) {
     return tools ? tools->current() : nullptr;
 }
 
-// An operation of the current tool in the active view.
-commandTable::handler ofTool(mainFrame& frame, void (tool::*operation)(pos&)) {
-    return withView(frame, [&frame, operation](mapWindow& v, bool) {
-        if (tool* t = cancelledTool(frame, v.view()))
-            (t->*operation)(v.view());
-    });
-}
-
 // Group and Ungroup act on the map's first 2D view (the camera asks them too).
 commandTable::handler onFirstView(mainFrame& frame, void (tool::*operation)(pos&)) {
     return withMap(frame, [&frame, operation](mapEntity& map, bool) {
@@ -62,9 +54,9 @@ void addOperateCommands(mainFrame& frame, commandTable& table) {
                       idleToolFor(frame, map);
                       flipSelection(map, axis);
                   }));
-    table.add(cmd::csgSubtract, ofTool(frame, &tool::csgSubtract));
-    table.add(cmd::csgIntersect, ofTool(frame, &tool::csgIntersect));
-    table.add(cmd::hollow, ofTool(frame, &tool::hollow));
+    table.add(cmd::csgSubtract, onActiveTool(frame, &tool::csgSubtract));
+    table.add(cmd::csgIntersect, onActiveTool(frame, &tool::csgIntersect));
+    table.add(cmd::hollow, onActiveTool(frame, &tool::hollow));
     table.add(cmd::group, onFirstView(frame, &tool::group));
     table.add(cmd::ungroup, onFirstView(frame, &tool::ungroup));
 }
