@@ -1,5 +1,6 @@
 #include "camera/dxCamera.h"
 
+#include "camera/entityVisibility.h"
 #include "document/entityClass.h"
 #include "document/mapEntity.h"
 #include "textures/faceProjection.h"
@@ -26,20 +27,6 @@ constexpr uint32_t ONLY_WIREFRAME = 16;
 
 constexpr std::array<uint8_t, renderModes::count> BASE_QUALITY{
     quality::wire, quality::solid, quality::solid, quality::solid, quality::wire, quality::solid};
-
-bool visible(const entity& e) {
-    const entityClass* cls = e.getClass();
-    return !cls || cls->isVisible(e);
-}
-
-bool isClosedGroup(const entity& e) {
-    const entityClass* cls = e.getClass();
-    return cls && cls->isClosedGroup(e);
-}
-
-bool isSelected(const mapEntity& map, const entity& e) {
-    return const_cast<mapEntity&>(map).getSelection().indexOf(&e) != notFound;
-}
 
 // The mode a display-flagged entity forces, or none.
 int forcedMode(const entity& e) {
@@ -874,12 +861,7 @@ entity* DXpos3D::pickObject(int x, int y, bool wholeGroupOverride, bool pointEnt
     entity* e = findPickable(m.owner);
     if (!e || wholeGroupOverride)
         return e;
-    // The outermost closed group holding it (the map itself does not count).
-    entity* answer = e;
-    for (entity* g = e->parentEntity(); g && g->parentEntity(); g = g->parentEntity())
-        if (isClosedGroup(*g))
-            answer = g;
-    return answer;
+    return outermostGroup(*e);
 }
 
 pos3D::facePick DXpos3D::pickFace(int x, int y) {

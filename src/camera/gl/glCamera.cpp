@@ -1,5 +1,6 @@
 #include "camera/gl/glCamera.h"
 
+#include "camera/entityVisibility.h"
 #include "camera/lightFaces.h"
 #include "document/brushBuild.h"
 #include "document/entityClass.h"
@@ -33,16 +34,6 @@ constexpr std::array<modeRow, renderModes::count> MODE_TABLE{{
     {true, GL_FILL, GL_FASTEST},
 }};
 
-bool visible(const entity& e) {
-    const entityClass* cls = e.getClass();
-    return !cls || cls->isVisible(e);
-}
-
-bool isClosedGroup(const entity& e) {
-    const entityClass* cls = e.getClass();
-    return cls && cls->isClosedGroup(e);
-}
-
 // Whether an entity can be picked: it and everything above it are visible and enabled (a locked
 // layer's entities are seen but not picked).
 bool pickable(const entity& e) {
@@ -52,19 +43,6 @@ bool pickable(const entity& e) {
             return false;
     }
     return true;
-}
-
-// The outermost closed group above `e` (not counting the document), or `e` itself.
-entity* outermostGroup(entity& e) {
-    entity* answer = &e;
-    for (entity* x = e.parentEntity(); x && x->parentEntity(); x = x->parentEntity())
-        if (isClosedGroup(*x))
-            answer = x;
-    return answer;
-}
-
-bool isSelected(const mapEntity& map, const entity& e) {
-    return const_cast<mapEntity&>(map).getSelection().indexOf(&e) != notFound;
 }
 
 void colour(const std::array<float, 3>& c) {
