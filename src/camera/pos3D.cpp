@@ -278,13 +278,8 @@ bool pos3D::startFaceEdit() {
     }
     if (editMode == editModes::touchUp)
         endTouchUp();
-    savedRenderMode = renderMode;
-    renderMode = renderModes::wireframe;
-    editMode = editModes::faceEdit;
-    rebuildScene();
-    if (host)
-        host->modesChanged(*this);
-    invalidateCamera();
+    enterEditMode(editModes::faceEdit);
+    editModeSwitched();
     return true;
 }
 
@@ -295,10 +290,7 @@ void pos3D::endFaceEdit() {
     if (host)
         host->faceEditEnded(*this);
     renderMode = savedRenderMode;
-    rebuildScene();
-    if (host)
-        host->modesChanged(*this);
-    invalidateCamera();
+    editModeSwitched();
 }
 
 void pos3D::startTouchUp() {
@@ -306,15 +298,10 @@ void pos3D::startTouchUp() {
         return;
     if (editMode == editModes::faceEdit)
         endFaceEdit();
-    savedRenderMode = renderMode;
-    renderMode = renderModes::wireframe;
-    editMode = editModes::touchUp;
+    enterEditMode(editModes::touchUp);
     if (map)
         map->markedVertices.clear();
-    rebuildScene();
-    if (host)
-        host->modesChanged(*this);
-    invalidateCamera();
+    editModeSwitched();
 }
 
 void pos3D::endTouchUp() {
@@ -326,6 +313,16 @@ void pos3D::endTouchUp() {
     renderMode = savedRenderMode;
     if (map)
         map->markedVertices.clear();
+    editModeSwitched();
+}
+
+void pos3D::enterEditMode(uint8_t mode) {
+    savedRenderMode = renderMode;
+    renderMode = renderModes::wireframe;
+    editMode = mode;
+}
+
+void pos3D::editModeSwitched() {
     rebuildScene();
     if (host)
         host->modesChanged(*this);

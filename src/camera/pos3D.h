@@ -231,6 +231,11 @@ class pos3D : public pos {
     virtual void documentChanged(const documentChange& change);
 
   private:
+    // Face edit and touch up draw in wireframe; the render mode before is kept for the way back.
+    void enterEditMode(uint8_t mode);
+    // After the edit mode changed: the scene is rebuilt, the host told and the picture redrawn.
+    void editModeSwitched();
+
     documentSubscription subscription;
     std::pair<int, int> lastMouse{0, 0};
 };
