@@ -1,6 +1,7 @@
 #include "camera/gl/glCamera.h"
 
 #include "camera/entityVisibility.h"
+#include "camera/gl/rgbTexture.h"
 #include "camera/lightFaces.h"
 #include "document/brushBuild.h"
 #include "document/entityClass.h"
@@ -292,12 +293,7 @@ bool GLpos3D::bindTexture(texture* tex) {
     if (object.id == 0)
         glGenTextures(1, &object.id);
     glBindTexture(GL_TEXTURE_2D, object.id);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, tex->renderWidth, tex->renderHeight, 0, GL_RGB,
-                 GL_UNSIGNED_BYTE, rgb->data());
+    uploadRgbTexture(tex->renderWidth, tex->renderHeight, rgb->data());
     object.pixels = std::move(rgb);
     ++uploads;
     return true;
@@ -320,12 +316,7 @@ void GLpos3D::bindLitImage(const litImage& image) {
     }
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, image.width, image.height, 0, GL_RGB, GL_UNSIGNED_BYTE,
-                 rgb.data());
+    uploadRgbTexture(image.width, image.height, rgb.data());
 }
 
 void GLpos3D::drawFace(entity& owner, int index, bool textured, bool picking, bool) {
