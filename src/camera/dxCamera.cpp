@@ -596,12 +596,8 @@ void DXpos3D::dropNodes(entityId id) {
 // ---- incremental updates ---------------------------------------------------------------------
 
 bool DXpos3D::inEditAppearance(const entity& e) const {
-    if (editMode != editModes::faceEdit && editMode != editModes::touchUp)
-        return false;
-    for (const entity* x = &e; x; x = x->parentEntity())
-        if (isSelected(*map, *x))
-            return true;
-    return false;
+    return (editMode == editModes::faceEdit || editMode == editModes::touchUp) &&
+           withinSelection(*map, e);
 }
 
 std::pair<uint8_t, uint8_t> DXpos3D::appearanceOf(const entity& e, bool editAppearance) const {
@@ -648,13 +644,8 @@ void DXpos3D::entityChanged(entity& e, bool flag) {
         if (editMode == editModes::touchUp)
             buildVertexMarkers(e, quality::solid);
     }
-    if (editMode == editModes::normal) {
-        bool selected = false;
-        for (const entity* x = &e; x && !selected; x = x->parentEntity())
-            selected = isSelected(*map, *x);
-        if (selected)
-            paintEntity(e.identity(), true);
-    }
+    if (editMode == editModes::normal && withinSelection(*map, e))
+        paintEntity(e.identity(), true);
     if (editMode == editModes::faceEdit && edit && host) {
         for (const face* f : host->editedFaces(*this))
             if (f && f->owner && f->owner->getEntity() == &e)

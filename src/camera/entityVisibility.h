@@ -21,6 +21,14 @@ inline bool isSelected(const mapEntity& map, const entity& e) {
     return const_cast<mapEntity&>(map).getSelection().indexOf(&e) != notFound;
 }
 
+// Whether `e` or an entity above it is selected.
+inline bool withinSelection(const mapEntity& map, const entity& e) {
+    for (const entity* x = &e; x; x = x->parentEntity())
+        if (isSelected(map, *x))
+            return true;
+    return false;
+}
+
 // The outermost closed group above `e` (not counting the document), or `e` itself.
 inline entity* outermostGroup(entity& e) {
     entity* answer = &e;
