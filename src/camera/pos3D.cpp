@@ -433,21 +433,29 @@ void posedCamera::setBackClip(int distance) {
 
 // ---- 3D camera to start ----------------------------------------------------------------------
 
-bool cameraToStart(pos3D& camera) {
-    mapEntity* map = camera.map;
-    if (!map)
-        return false;
-    entity* start = map->findByKeyValue(nullptr, "classname", "info_player_start");
+const entity* playerStart(mapEntity& map) {
+    entity* start = map.findByKeyValue(nullptr, "classname", "info_player_start");
     while (start && !start->hasOrigin())
-        start = map->findByKeyValue(start, "classname", "info_player_start");
+        start = map.findByKeyValue(start, "classname", "info_player_start");
+    return start;
+}
+
+void cameraToPlayerStart(pos3D& camera, const entity& start) {
+    const entityClass* cls = start.getClass();
+    const float lift = cls ? 2.0f * static_cast<float>(cls->max(1)) : 0.0f;
+    const float yaw = start.angle == NO_ANGLE ? 0.0f : static_cast<float>(start.angle);
+    camera.placeAt(start.origin[0], start.origin[1], start.origin[2] + lift, yaw);
+}
+
+bool cameraToStart(pos3D& camera) {
+    if (!camera.map)
+        return false;
+    const entity* start = playerStart(*camera.map);
     if (!start) {
         prompts().messageBox("Cannot continue", "No info_player_start entity!", promptButtons::ok,
                              promptIcon::stop);
         return false;
     }
-    const entityClass* cls = start->getClass();
-    const float lift = cls ? 2.0f * static_cast<float>(cls->max(1)) : 0.0f;
-    const float yaw = start->angle == NO_ANGLE ? 0.0f : static_cast<float>(start->angle);
-    camera.placeAt(start->origin[0], start->origin[1], start->origin[2] + lift, yaw);
+    cameraToPlayerStart(camera, *start);
     return true;
 }

@@ -273,6 +273,10 @@ class posedCamera : public pos3D {
 // maximum y above its origin, looking along its angle (0 without one). False, after "No
 // info_player_start entity!", when the map has none with an origin.
 bool cameraToStart(pos3D& camera);
+// The first info_player_start with an origin, none without.
+const entity* playerStart(mapEntity& map);
+// The camera at `start` as "3D camera to start" places it.
+void cameraToPlayerStart(pos3D& camera, const entity& start);
 
 // The move a joystick reading makes: (yaw, pitch, roll, strafe, rise, back), all 0 inside the
 // dead zone of 16 x speed.

@@ -304,11 +304,8 @@ cameraWindow* newCamera(mainFrame& frame, mapEntity& map, cameraKind kind) {
 // At the player start when there is one; a map without one keeps the camera where it is, without
 // a message.
 void placeAtStart(mapEntity& map, pos3D& camera) {
-    entity* start = map.findByKeyValue(nullptr, "classname", "info_player_start");
-    while (start && !start->hasOrigin())
-        start = map.findByKeyValue(start, "classname", "info_player_start");
-    if (start)
-        cameraToStart(camera);
+    if (const entity* start = playerStart(map))
+        cameraToPlayerStart(camera, *start);
 }
 
 // The retained camera on a top-level window of its own, titled "Cindral", full screen; Esc
