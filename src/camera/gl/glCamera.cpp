@@ -35,6 +35,11 @@ constexpr std::array<modeRow, renderModes::count> MODE_TABLE{{
     {true, GL_FILL, GL_FASTEST},
 }};
 
+// The row of a render mode; an unknown mode draws as the last one.
+const modeRow& modeRowOf(uint8_t mode) {
+    return MODE_TABLE[std::min<std::size_t>(mode, MODE_TABLE.size() - 1)];
+}
+
 // Whether an entity can be picked: it and everything above it are visible and enabled (a locked
 // layer's entities are seen but not picked).
 bool pickable(const entity& e) {
@@ -183,7 +188,7 @@ void GLpos3D::showSelection() {
 // ---- drawing ---------------------------------------------------------------------------------
 
 void GLpos3D::applyRenderMode() {
-    const modeRow& row = MODE_TABLE[std::min<std::size_t>(renderMode, MODE_TABLE.size() - 1)];
+    const modeRow& row = modeRowOf(renderMode);
     if (row.texturing)
         glEnable(GL_TEXTURE_2D);
     else
@@ -213,7 +218,7 @@ unsigned int GLpos3D::nextName(const pickTarget& target, bool picking) {
 void GLpos3D::drawScene(bool picking) {
     names.clear();
     applyRenderMode();
-    const bool textured = MODE_TABLE[std::min<std::size_t>(renderMode, 5)].texturing;
+    const bool textured = modeRowOf(renderMode).texturing;
     normalPass(*map, picking);
 
     const auto selected = [&](auto each) {
@@ -259,7 +264,7 @@ void GLpos3D::normalPass(entity& e, bool picking) {
         if (isClosedGroup(e))
             return;
     } else {
-        drawEntity(e, MODE_TABLE[std::min<std::size_t>(renderMode, 5)].texturing, picking, nullptr);
+        drawEntity(e, modeRowOf(renderMode).texturing, picking, nullptr);
         if (e.hasOrigin() && !(drawFlags() & NO_POINT_ENTITIES))
             drawPointBox(e, picking);
     }
