@@ -159,12 +159,11 @@ cameraWindow::cameraWindow(mainFrame& frame, mapEntity* document, cameraKind kin
                 first->gridLarger(true);
         }
     };
-    view->onHover = [this, &frame] {
+    view->onHover = [this] {
         // "Track Mouse": the keyboard follows the pointer from a 2D view into the camera.
         if (view->camera().settings.trackMouse && QApplication::activeWindow() &&
             qobject_cast<mapView*>(QApplication::focusWidget()))
             view->setFocus();
-        (void)frame;
     };
     titles = document->subscribe([this](const documentChange& c) {
         if (!c.closing() && c.entitiesChanged())
@@ -215,10 +214,9 @@ void cameraWindow::closeWithoutAsking() {
 
 void cameraWindow::closeEvent(QCloseEvent* event) {
     pos3D& cam = view->camera();
-    if (cam.editMode == editModes::touchUp)
-        cam.endTouchUp();
-    if (cam.editMode == editModes::faceEdit)
-        cam.endFaceEdit();
+    // Each leaves its own mode only.
+    cam.endTouchUp();
+    cam.endFaceEdit();
     // The camera counts among the map's windows: without a 2D view, closing it closes the map.
     if (!closingQuietly && document && frame.viewsOf(document).empty()) {
         if (document->isModified() &&
