@@ -9,6 +9,7 @@
 // changed, and afterSelectionChange when the selection changed.
 
 #include "camera/cameraMath.h"
+#include "camera/litImage.h"
 #include "document/documentEvents.h"
 #include "document/entityRef.h"
 #include "document/mapEntity.h"
@@ -249,6 +250,9 @@ class posedCamera : public pos3D {
     cameraPose pose;
     int viewportWidth = 100;
     int viewportHeight = 100;
+    // The lit images of the lighting preview: a textured face that has one is drawn with it in
+    // place of its texture (grayscale ones through the grey palette). None: no face is lit.
+    litImageLookup litImages;
 
     bool resize(int width, int height) override;
     void lookAt(const vec3& point, int keptAxis) override;

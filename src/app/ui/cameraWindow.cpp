@@ -97,11 +97,7 @@ void connectSurface(cameraView& view, mainFrame& frame, std::unique_ptr<cameraHo
         hooks = std::make_unique<frameCameraHost>(frame, *tools);
     cam.host = hooks.get();
     // Both kinds of camera draw the map's lit images.
-    const litImageLookup litImages = frame.getSession().litImagesOf(*document);
-    if (DXpos3D* retained = view.retainedCamera())
-        retained->litImages = litImages;
-    else if (auto* openGL = dynamic_cast<GLpos3D*>(&view.camera()))
-        openGL->litImages = litImages;
+    view.camera().litImages = frame.getSession().litImagesOf(*document);
     document->camera = &cam;
     if (DXpos3D* retained = view.retainedCamera())
         retained->hardwareDevice =
