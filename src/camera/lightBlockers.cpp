@@ -22,17 +22,19 @@ void collect(const entity& e, const std::function<void(const brush&)>& each) {
         collect(*child, each);
 }
 
-// Narrows [enter, leave] to where the segment `from` + t * `d` lies inside the box [lo, hi];
-// false once nothing is left.
-bool clipToBox(const dvec3& from, const dvec3& d, const dvec3& lo, const dvec3& hi, double& enter,
-               double& leave) {
+// Narrows [enter, leave] to where the segment `from` + t * `d` lies inside the box [lo, hi] grown
+// by `margin`; false once nothing is left. The bounds are grown axis by axis: most segments are
+// turned away by the first.
+bool clipToBox(const dvec3& from, const dvec3& d, const dvec3& lo, const dvec3& hi, double margin,
+               double& enter, double& leave) {
     for (std::size_t k = 0; k < 3; ++k) {
+        const double low = lo[k] - margin, high = hi[k] + margin;
         if (d[k] == 0) {
-            if (from[k] < lo[k] || from[k] > hi[k])
+            if (from[k] < low || from[k] > high)
                 return false;
             continue;
         }
-        double t0 = (lo[k] - from[k]) / d[k], t1 = (hi[k] - from[k]) / d[k];
+        double t0 = (low - from[k]) / d[k], t1 = (high - from[k]) / d[k];
         if (t0 > t1)
             std::swap(t0, t1);
         enter = std::max(enter, t0);
@@ -150,11 +152,7 @@ bool lightBlockers::testBrush(std::size_t index, const dvec3& from, const dvec3&
     const solid& s = brushes[index];
     // The box first: most brushes a segment meets in its cells lie beside it.
     double enter = 0, leave = 1;
-    const dvec3 lo{s.mins[0] - BLOCK_TOLERANCE, s.mins[1] - BLOCK_TOLERANCE,
-                   s.mins[2] - BLOCK_TOLERANCE};
-    const dvec3 hi{s.maxs[0] + BLOCK_TOLERANCE, s.maxs[1] + BLOCK_TOLERANCE,
-                   s.maxs[2] + BLOCK_TOLERANCE};
-    return clipToBox(from, subtract(to, from), lo, hi, enter, leave) &&
+    return clipToBox(from, subtract(to, from), s.mins, s.maxs, BLOCK_TOLERANCE, enter, leave) &&
            segmentBlockedBy(s.planes, from, to);
 }
 
@@ -180,7 +178,7 @@ bool lightBlockers::blocked(const dvec3& from, const dvec3& to, int& lastBlocker
     double enter = 0, leave = 1;
     const dvec3 gridEnd{static_cast<double>(cells[0]), static_cast<double>(cells[1]),
                         static_cast<double>(cells[2])};
-    if (!clipToBox(a, d, {0, 0, 0}, gridEnd, enter, leave))
+    if (!clipToBox(a, d, {0, 0, 0}, gridEnd, 0, enter, leave))
         return false;
 
     // Cell by cell along the segment (each axis steps when its next border comes first).
