@@ -1,5 +1,6 @@
 #include "camera/dxCamera.h"
 
+#include "camera/entityVisibility.h"
 #include "document/entityClass.h"
 #include "document/mapEntity.h"
 #include "textures/faceProjection.h"
@@ -26,20 +27,6 @@ constexpr uint32_t ONLY_WIREFRAME = 16;
 
 constexpr std::array<uint8_t, renderModes::count> BASE_QUALITY{
     quality::wire, quality::solid, quality::solid, quality::solid, quality::wire, quality::solid};
-
-bool visible(const entity& e) {
-    const entityClass* cls = e.getClass();
-    return !cls || cls->isVisible(e);
-}
-
-bool isClosedGroup(const entity& e) {
-    const entityClass* cls = e.getClass();
-    return cls && cls->isClosedGroup(e);
-}
-
-bool isSelected(const mapEntity& map, const entity& e) {
-    return const_cast<mapEntity&>(map).getSelection().indexOf(&e) != notFound;
-}
 
 // The mode a display-flagged entity forces, or none.
 int forcedMode(const entity& e) {
@@ -609,12 +596,8 @@ void DXpos3D::dropNodes(entityId id) {
 // ---- incremental updates ---------------------------------------------------------------------
 
 bool DXpos3D::inEditAppearance(const entity& e) const {
-    if (editMode != editModes::faceEdit && editMode != editModes::touchUp)
-        return false;
-    for (const entity* x = &e; x; x = x->parentEntity())
-        if (isSelected(*map, *x))
-            return true;
-    return false;
+    return (editMode == editModes::faceEdit || editMode == editModes::touchUp) &&
+           withinSelection(*map, e);
 }
 
 std::pair<uint8_t, uint8_t> DXpos3D::appearanceOf(const entity& e, bool editAppearance) const {
@@ -661,13 +644,8 @@ void DXpos3D::entityChanged(entity& e, bool flag) {
         if (editMode == editModes::touchUp)
             buildVertexMarkers(e, quality::solid);
     }
-    if (editMode == editModes::normal) {
-        bool selected = false;
-        for (const entity* x = &e; x && !selected; x = x->parentEntity())
-            selected = isSelected(*map, *x);
-        if (selected)
-            paintEntity(e.identity(), true);
-    }
+    if (editMode == editModes::normal && withinSelection(*map, e))
+        paintEntity(e.identity(), true);
     if (editMode == editModes::faceEdit && edit && host) {
         for (const face* f : host->editedFaces(*this))
             if (f && f->owner && f->owner->getEntity() == &e)
@@ -874,12 +852,7 @@ entity* DXpos3D::pickObject(int x, int y, bool wholeGroupOverride, bool pointEnt
     entity* e = findPickable(m.owner);
     if (!e || wholeGroupOverride)
         return e;
-    // The outermost closed group holding it (the map itself does not count).
-    entity* answer = e;
-    for (entity* g = e->parentEntity(); g && g->parentEntity(); g = g->parentEntity())
-        if (isClosedGroup(*g))
-            answer = g;
-    return answer;
+    return outermostGroup(*e);
 }
 
 pos3D::facePick DXpos3D::pickFace(int x, int y) {

@@ -58,8 +58,6 @@ class DXpos3D : public posedCamera {
     explicit DXpos3D(mapEntity* document);
     ~DXpos3D() override;
 
-    // Lit images of the lighting preview; when set, a lit face shows its image in Textured mode.
-    litImageLookup litImages;
     // Set before attach; without one the scene is kept and picked but nothing is drawn.
     std::unique_ptr<sceneDrawer> drawer;
     // The renderer is hardware (the camera then starts with white ambient light); set before

@@ -22,6 +22,29 @@ void collect(const entity& e, const std::function<void(const brush&)>& each) {
         collect(*child, each);
 }
 
+// Narrows [enter, leave] to where the segment `from` + t * `d` lies inside the box [lo, hi] grown
+// by `margin`; false once nothing is left. The bounds are grown axis by axis: most segments are
+// turned away by the first.
+bool clipToBox(const dvec3& from, const dvec3& d, const dvec3& lo, const dvec3& hi, double margin,
+               double& enter, double& leave) {
+    for (std::size_t k = 0; k < 3; ++k) {
+        const double low = lo[k] - margin, high = hi[k] + margin;
+        if (d[k] == 0) {
+            if (from[k] < low || from[k] > high)
+                return false;
+            continue;
+        }
+        double t0 = (low - from[k]) / d[k], t1 = (high - from[k]) / d[k];
+        if (t0 > t1)
+            std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 lightBlockers::lightBlockers(const entity& root) {
@@ -129,23 +152,8 @@ bool lightBlockers::testBrush(std::size_t index, const dvec3& from, const dvec3&
     const solid& s = brushes[index];
     // The box first: most brushes a segment meets in its cells lie beside it.
     double enter = 0, leave = 1;
-    for (std::size_t k = 0; k < 3; ++k) {
-        const double d = to[k] - from[k];
-        const double lo = s.mins[k] - BLOCK_TOLERANCE, hi = s.maxs[k] + BLOCK_TOLERANCE;
-        if (d == 0) {
-            if (from[k] < lo || from[k] > hi)
-                return false;
-            continue;
-        }
-        double t0 = (lo - from[k]) / d, t1 = (hi - from[k]) / d;
-        if (t0 > t1)
-            std::swap(t0, t1);
-        enter = std::max(enter, t0);
-        leave = std::min(leave, t1);
-        if (enter > leave)
-            return false;
-    }
-    return segmentBlockedBy(s.planes, from, to);
+    return clipToBox(from, subtract(to, from), s.mins, s.maxs, BLOCK_TOLERANCE, enter, leave) &&
+           segmentBlockedBy(s.planes, from, to);
 }
 
 bool lightBlockers::blocked(const dvec3& from, const dvec3& to, int& lastBlocker) {
@@ -168,20 +176,9 @@ bool lightBlockers::blocked(const dvec3& from, const dvec3& to, int& lastBlocker
         d[k] = (to[k] - from[k]) / cellSize;
     }
     double enter = 0, leave = 1;
-    for (std::size_t k = 0; k < 3; ++k) {
-        const double hi = cells[k];
-        if (d[k] == 0) {
-            if (a[k] < 0 || a[k] > hi)
-                return false;
-            continue;
-        }
-        double t0 = (0 - a[k]) / d[k], t1 = (hi - a[k]) / d[k];
-        if (t0 > t1)
-            std::swap(t0, t1);
-        enter = std::max(enter, t0);
-        leave = std::min(leave, t1);
-    }
-    if (enter > leave)
+    const dvec3 gridEnd{static_cast<double>(cells[0]), static_cast<double>(cells[1]),
+                        static_cast<double>(cells[2])};
+    if (!clipToBox(a, d, {0, 0, 0}, gridEnd, 0, enter, leave))
         return false;
 
     // Cell by cell along the segment (each axis steps when its next border comes first).

@@ -1,5 +1,6 @@
 #include "camera/lightFaces.h"
 
+#include "camera/entityVisibility.h"
 #include "camera/lightBlockers.h"
 #include "camera/lightingStore.h"
 #include "document/entityClass.h"
@@ -22,16 +23,6 @@ dvec3 plus(const dvec3& a, const dvec3& b) {
 }
 dvec3 times(const dvec3& a, double s) {
     return {a[0] * s, a[1] * s, a[2] * s};
-}
-
-bool visible(const entity& e) {
-    const entityClass* cls = e.getClass();
-    return !cls || cls->isVisible(e);
-}
-
-bool isClosedGroup(const entity& e) {
-    const entityClass* cls = e.getClass();
-    return cls && cls->isClosedGroup(e);
 }
 
 // The walk of both collections: every visible entity `take` accepts, never inside a hidden

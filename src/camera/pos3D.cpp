@@ -278,13 +278,8 @@ bool pos3D::startFaceEdit() {
     }
     if (editMode == editModes::touchUp)
         endTouchUp();
-    savedRenderMode = renderMode;
-    renderMode = renderModes::wireframe;
-    editMode = editModes::faceEdit;
-    rebuildScene();
-    if (host)
-        host->modesChanged(*this);
-    invalidateCamera();
+    enterEditMode(editModes::faceEdit);
+    editModeSwitched();
     return true;
 }
 
@@ -295,10 +290,7 @@ void pos3D::endFaceEdit() {
     if (host)
         host->faceEditEnded(*this);
     renderMode = savedRenderMode;
-    rebuildScene();
-    if (host)
-        host->modesChanged(*this);
-    invalidateCamera();
+    editModeSwitched();
 }
 
 void pos3D::startTouchUp() {
@@ -306,15 +298,10 @@ void pos3D::startTouchUp() {
         return;
     if (editMode == editModes::faceEdit)
         endFaceEdit();
-    savedRenderMode = renderMode;
-    renderMode = renderModes::wireframe;
-    editMode = editModes::touchUp;
+    enterEditMode(editModes::touchUp);
     if (map)
         map->markedVertices.clear();
-    rebuildScene();
-    if (host)
-        host->modesChanged(*this);
-    invalidateCamera();
+    editModeSwitched();
 }
 
 void pos3D::endTouchUp() {
@@ -326,6 +313,16 @@ void pos3D::endTouchUp() {
     renderMode = savedRenderMode;
     if (map)
         map->markedVertices.clear();
+    editModeSwitched();
+}
+
+void pos3D::enterEditMode(uint8_t mode) {
+    savedRenderMode = renderMode;
+    renderMode = renderModes::wireframe;
+    editMode = mode;
+}
+
+void pos3D::editModeSwitched() {
     rebuildScene();
     if (host)
         host->modesChanged(*this);
@@ -436,21 +433,29 @@ void posedCamera::setBackClip(int distance) {
 
 // ---- 3D camera to start ----------------------------------------------------------------------
 
-bool cameraToStart(pos3D& camera) {
-    mapEntity* map = camera.map;
-    if (!map)
-        return false;
-    entity* start = map->findByKeyValue(nullptr, "classname", "info_player_start");
+const entity* playerStart(mapEntity& map) {
+    entity* start = map.findByKeyValue(nullptr, "classname", "info_player_start");
     while (start && !start->hasOrigin())
-        start = map->findByKeyValue(start, "classname", "info_player_start");
+        start = map.findByKeyValue(start, "classname", "info_player_start");
+    return start;
+}
+
+void cameraToPlayerStart(pos3D& camera, const entity& start) {
+    const entityClass* cls = start.getClass();
+    const float lift = cls ? 2.0f * static_cast<float>(cls->max(1)) : 0.0f;
+    const float yaw = start.angle == NO_ANGLE ? 0.0f : static_cast<float>(start.angle);
+    camera.placeAt(start.origin[0], start.origin[1], start.origin[2] + lift, yaw);
+}
+
+bool cameraToStart(pos3D& camera) {
+    if (!camera.map)
+        return false;
+    const entity* start = playerStart(*camera.map);
     if (!start) {
         prompts().messageBox("Cannot continue", "No info_player_start entity!", promptButtons::ok,
                              promptIcon::stop);
         return false;
     }
-    const entityClass* cls = start->getClass();
-    const float lift = cls ? 2.0f * static_cast<float>(cls->max(1)) : 0.0f;
-    const float yaw = start->angle == NO_ANGLE ? 0.0f : static_cast<float>(start->angle);
-    camera.placeAt(start->origin[0], start->origin[1], start->origin[2] + lift, yaw);
+    cameraToPlayerStart(camera, *start);
     return true;
 }

@@ -9,6 +9,7 @@
 // changed, and afterSelectionChange when the selection changed.
 
 #include "camera/cameraMath.h"
+#include "camera/litImage.h"
 #include "document/documentEvents.h"
 #include "document/entityRef.h"
 #include "document/mapEntity.h"
@@ -231,6 +232,11 @@ class pos3D : public pos {
     virtual void documentChanged(const documentChange& change);
 
   private:
+    // Face edit and touch up draw in wireframe; the render mode before is kept for the way back.
+    void enterEditMode(uint8_t mode);
+    // After the edit mode changed: the scene is rebuilt, the host told and the picture redrawn.
+    void editModeSwitched();
+
     documentSubscription subscription;
     std::pair<int, int> lastMouse{0, 0};
 };
@@ -244,6 +250,9 @@ class posedCamera : public pos3D {
     cameraPose pose;
     int viewportWidth = 100;
     int viewportHeight = 100;
+    // The lit images of the lighting preview: a textured face that has one is drawn with it in
+    // place of its texture (grayscale ones through the grey palette). None: no face is lit.
+    litImageLookup litImages;
 
     bool resize(int width, int height) override;
     void lookAt(const vec3& point, int keptAxis) override;
@@ -268,6 +277,10 @@ class posedCamera : public pos3D {
 // maximum y above its origin, looking along its angle (0 without one). False, after "No
 // info_player_start entity!", when the map has none with an origin.
 bool cameraToStart(pos3D& camera);
+// The first info_player_start with an origin, none without.
+const entity* playerStart(mapEntity& map);
+// The camera at `start` as "3D camera to start" places it.
+void cameraToPlayerStart(pos3D& camera, const entity& start);
 
 // The move a joystick reading makes: (yaw, pitch, roll, strafe, rise, back), all 0 inside the
 // dead zone of 16 x speed.

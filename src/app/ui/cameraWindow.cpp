@@ -97,11 +97,7 @@ void connectSurface(cameraView& view, mainFrame& frame, std::unique_ptr<cameraHo
         hooks = std::make_unique<frameCameraHost>(frame, *tools);
     cam.host = hooks.get();
     // Both kinds of camera draw the map's lit images.
-    const litImageLookup litImages = frame.getSession().litImagesOf(*document);
-    if (DXpos3D* retained = view.retainedCamera())
-        retained->litImages = litImages;
-    else if (auto* openGL = dynamic_cast<GLpos3D*>(&view.camera()))
-        openGL->litImages = litImages;
+    view.camera().litImages = frame.getSession().litImagesOf(*document);
     document->camera = &cam;
     if (DXpos3D* retained = view.retainedCamera())
         retained->hardwareDevice =
@@ -159,12 +155,11 @@ cameraWindow::cameraWindow(mainFrame& frame, mapEntity* document, cameraKind kin
                 first->gridLarger(true);
         }
     };
-    view->onHover = [this, &frame] {
+    view->onHover = [this] {
         // "Track Mouse": the keyboard follows the pointer from a 2D view into the camera.
         if (view->camera().settings.trackMouse && QApplication::activeWindow() &&
             qobject_cast<mapView*>(QApplication::focusWidget()))
             view->setFocus();
-        (void)frame;
     };
     titles = document->subscribe([this](const documentChange& c) {
         if (!c.closing() && c.entitiesChanged())
@@ -215,10 +210,9 @@ void cameraWindow::closeWithoutAsking() {
 
 void cameraWindow::closeEvent(QCloseEvent* event) {
     pos3D& cam = view->camera();
-    if (cam.editMode == editModes::touchUp)
-        cam.endTouchUp();
-    if (cam.editMode == editModes::faceEdit)
-        cam.endFaceEdit();
+    // Each leaves its own mode only.
+    cam.endTouchUp();
+    cam.endFaceEdit();
     // The camera counts among the map's windows: without a 2D view, closing it closes the map.
     if (!closingQuietly && document && frame.viewsOf(document).empty()) {
         if (document->isModified() &&
@@ -304,11 +298,8 @@ cameraWindow* newCamera(mainFrame& frame, mapEntity& map, cameraKind kind) {
 // At the player start when there is one; a map without one keeps the camera where it is, without
 // a message.
 void placeAtStart(mapEntity& map, pos3D& camera) {
-    entity* start = map.findByKeyValue(nullptr, "classname", "info_player_start");
-    while (start && !start->hasOrigin())
-        start = map.findByKeyValue(start, "classname", "info_player_start");
-    if (start)
-        cameraToStart(camera);
+    if (const entity* start = playerStart(map))
+        cameraToPlayerStart(camera, *start);
 }
 
 // The retained camera on a top-level window of its own, titled "Cindral", full screen; Esc

@@ -1,5 +1,7 @@
 #include "camera/gl/glCamera.h"
 
+#include "camera/entityVisibility.h"
+#include "camera/gl/rgbTexture.h"
 #include "camera/lightFaces.h"
 #include "document/brushBuild.h"
 #include "document/entityClass.h"
@@ -33,14 +35,9 @@ constexpr std::array<modeRow, renderModes::count> MODE_TABLE{{
     {true, GL_FILL, GL_FASTEST},
 }};
 
-bool visible(const entity& e) {
-    const entityClass* cls = e.getClass();
-    return !cls || cls->isVisible(e);
-}
-
-bool isClosedGroup(const entity& e) {
-    const entityClass* cls = e.getClass();
-    return cls && cls->isClosedGroup(e);
+// The row of a render mode; an unknown mode draws as the last one.
+const modeRow& modeRowOf(uint8_t mode) {
+    return MODE_TABLE[std::min<std::size_t>(mode, MODE_TABLE.size() - 1)];
 }
 
 // Whether an entity can be picked: it and everything above it are visible and enabled (a locked
@@ -52,19 +49,6 @@ bool pickable(const entity& e) {
             return false;
     }
     return true;
-}
-
-// The outermost closed group above `e` (not counting the document), or `e` itself.
-entity* outermostGroup(entity& e) {
-    entity* answer = &e;
-    for (entity* x = e.parentEntity(); x && x->parentEntity(); x = x->parentEntity())
-        if (isClosedGroup(*x))
-            answer = x;
-    return answer;
-}
-
-bool isSelected(const mapEntity& map, const entity& e) {
-    return const_cast<mapEntity&>(map).getSelection().indexOf(&e) != notFound;
 }
 
 void colour(const std::array<float, 3>& c) {
@@ -204,7 +188,7 @@ void GLpos3D::showSelection() {
 // ---- drawing ---------------------------------------------------------------------------------
 
 void GLpos3D::applyRenderMode() {
-    const modeRow& row = MODE_TABLE[std::min<std::size_t>(renderMode, MODE_TABLE.size() - 1)];
+    const modeRow& row = modeRowOf(renderMode);
     if (row.texturing)
         glEnable(GL_TEXTURE_2D);
     else
@@ -234,7 +218,7 @@ unsigned int GLpos3D::nextName(const pickTarget& target, bool picking) {
 void GLpos3D::drawScene(bool picking) {
     names.clear();
     applyRenderMode();
-    const bool textured = MODE_TABLE[std::min<std::size_t>(renderMode, 5)].texturing;
+    const bool textured = modeRowOf(renderMode).texturing;
     normalPass(*map, picking);
 
     const auto selected = [&](auto each) {
@@ -280,7 +264,7 @@ void GLpos3D::normalPass(entity& e, bool picking) {
         if (isClosedGroup(e))
             return;
     } else {
-        drawEntity(e, MODE_TABLE[std::min<std::size_t>(renderMode, 5)].texturing, picking, nullptr);
+        drawEntity(e, modeRowOf(renderMode).texturing, picking, nullptr);
         if (e.hasOrigin() && !(drawFlags() & NO_POINT_ENTITIES))
             drawPointBox(e, picking);
     }
@@ -314,12 +298,7 @@ bool GLpos3D::bindTexture(texture* tex) {
     if (object.id == 0)
         glGenTextures(1, &object.id);
     glBindTexture(GL_TEXTURE_2D, object.id);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, tex->renderWidth, tex->renderHeight, 0, GL_RGB,
-                 GL_UNSIGNED_BYTE, rgb->data());
+    uploadRgbTexture(tex->renderWidth, tex->renderHeight, rgb->data());
     object.pixels = std::move(rgb);
     ++uploads;
     return true;
@@ -342,12 +321,7 @@ void GLpos3D::bindLitImage(const litImage& image) {
     }
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, image.width, image.height, 0, GL_RGB, GL_UNSIGNED_BYTE,
-                 rgb.data());
+    uploadRgbTexture(image.width, image.height, rgb.data());
 }
 
 void GLpos3D::drawFace(entity& owner, int index, bool textured, bool picking, bool) {

@@ -44,10 +44,6 @@ class GLpos3D : public posedCamera {
     void setDither(bool on) override;
     void setBackClip(int distance) override;
 
-    // The lit images of the lighting preview: a textured face that has one is drawn with it in
-    // place of its texture (grayscale ones through the grey palette). None: no face is lit.
-    litImageLookup litImages;
-
     bool attached() const { return ready; }
     // Texture objects made since attach, and the number alive now (tests, benchmarks).
     int texturesMade() const { return uploads; }

@@ -3,6 +3,8 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
+// After the prototypes above: it includes the GL header too.
+#include "camera/gl/rgbTexture.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -217,13 +219,7 @@ unsigned int glSceneDrawer::textureFor(const std::shared_ptr<const sceneTexture>
     }
     glGenTextures(1, &object.id);
     glBindTexture(GL_TEXTURE_2D, object.id);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, tex->width, tex->height, 0, GL_RGB, GL_UNSIGNED_BYTE,
-                 rgb.data());
+    uploadRgbTexture(tex->width, tex->height, rgb.data());
     return object.id;
 }
 

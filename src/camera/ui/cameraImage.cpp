@@ -45,14 +45,12 @@ bool renderCameraToPng(mapEntity& map, const cameraImageRequest& request, const 
         auto retained = std::make_unique<DXpos3D>(&map);
         retained->drawer = std::make_unique<glSceneDrawer>(retained->graph());
         retained->lightBits = request.lightBits;
-        retained->litImages = request.litImages;
         made = std::move(retained);
     } else {
-        auto openGL = std::make_unique<GLpos3D>(&map);
-        openGL->litImages = request.litImages;
-        made = std::move(openGL);
+        made = std::make_unique<GLpos3D>(&map);
     }
     posedCamera& camera = *made;
+    camera.litImages = request.litImages;
     camera.renderMode = request.renderMode;
     camera.resize(request.width, request.height);
     if (!camera.attach(false)) {
