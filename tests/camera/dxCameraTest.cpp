@@ -360,7 +360,8 @@ TEST(retainedCamera, editModesBuildTheSelectionTexturedWithMarkers) {
     // Another selection moves the markers with it.
     r.map.doc->selectOnly(&r.map.at(0, 1));
     r.map.doc->selectionChanged();
-    EXPECT_TRUE(std::none_of(meshesOf(r.camera, a).begin(), meshesOf(r.camera, a).end(),
+    const auto left = meshesOf(r.camera, a);
+    EXPECT_TRUE(std::none_of(left.begin(), left.end(),
                              [](const sceneMesh* m) { return m->part <= -2; }));
     const auto moved = r.camera.describeScene();
     r.camera.rebuildScene();
