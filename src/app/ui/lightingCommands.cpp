@@ -4,6 +4,7 @@
 
 #include "app/editorSession.h"
 #include "app/frameCommands.h"
+#include "app/ui/cameraWindow.h"
 #include "app/ui/commandTable.h"
 #include "app/ui/frameDialogs.h"
 #include "app/ui/lightingOptionsDialog.h"
@@ -22,6 +23,17 @@ constexpr uint8_t HEAD_LAMP = 4;
 constexpr uint8_t ENTITY_LIGHTS = 8;
 constexpr uint8_t HEAD_LAMP_WITH_DIM_AMBIENT = 6;
 constexpr uint8_t ENTITY_LIGHTS_WITHOUT_AMBIENT = 0x18;
+
+// Runs `f` on the camera with its drawing context current, so the textures and buffers it frees
+// or makes on a rebuild belong to that context. Only the camera's own calls run so: the options
+// dialog and the progress window in between may repaint the camera, which leaves no context
+// current afterwards.
+void inCameraContext(mapEntity& map, pos3D& camera, const std::function<void(pos3D&)>& f) {
+    if (cameraView* view = cameraSurfaceOf(&map))
+        view->withContext([&] { f(camera); });
+    else
+        f(camera);
+}
 
 commandTable::handler withCamera(mainFrame& frame,
                                  std::function<void(mapEntity& map, pos3D& camera)> f) {
@@ -43,7 +55,7 @@ void quakeLightingOn(mainFrame& frame, mapEntity& map, pos3D& camera) {
     if (lightingOptionsDialog::ask(flags, map, &frame) < 0)
         return;
     lightingStore& store = session.lightingOf(map);
-    camera.setLightFlags(0);
+    inCameraContext(map, camera, [](pos3D& cam) { cam.setLightFlags(0); });
     store.clear();
     lightingSummary summary;
     {
@@ -51,8 +63,10 @@ void quakeLightingOn(mainFrame& frame, mapEntity& map, pos3D& camera) {
         frame.dialogs().add(&loading);
         summary = lightFaces(map, flags, store, &loading);
     }
-    camera.rebuildScene();
-    camera.invalidateCamera();
+    inCameraContext(map, camera, [](pos3D& cam) {
+        cam.rebuildScene();
+        cam.invalidateCamera();
+    });
     // A face whose texture axes lie in its plane has no lightmap; it is told once, after the
     // whole map was lit, instead of stopping the preview at every such face.
     if (summary.perpendicular > 0)
@@ -69,21 +83,28 @@ void addLightingCommands(mainFrame& frame, commandTable& table) {
                   quakeLightingOn(frame, map, camera);
               }));
     table.add(cmd::quakeLightingOff, withCamera(frame, [&frame](mapEntity& map, pos3D& camera) {
-                  camera.setLightFlags(0);
-                  frame.getSession().lightingOf(map).clear();
-                  camera.rebuildScene();
-                  camera.invalidateCamera();
+                  inCameraContext(map, camera, [&](pos3D& cam) {
+                      cam.setLightFlags(0);
+                      frame.getSession().lightingOf(map).clear();
+                      cam.rebuildScene();
+                      cam.invalidateCamera();
+                  });
               }));
-    table.add(cmd::d3dHeadLamp, withCamera(frame, [](mapEntity&, pos3D& camera) {
-                  camera.setLightFlags(
-                      (camera.getLightFlags() & HEAD_LAMP) ? 0 : HEAD_LAMP_WITH_DIM_AMBIENT);
-                  camera.invalidateCamera();
+    table.add(cmd::d3dHeadLamp, withCamera(frame, [](mapEntity& map, pos3D& camera) {
+                  inCameraContext(map, camera, [](pos3D& cam) {
+                      cam.setLightFlags(
+                          (cam.getLightFlags() & HEAD_LAMP) ? 0 : HEAD_LAMP_WITH_DIM_AMBIENT);
+                      cam.invalidateCamera();
+                  });
               }));
     table.add(cmd::d3dLightingPreview, withCamera(frame, [&frame](mapEntity& map, pos3D& camera) {
-                  frame.getSession().lightingOf(map).clear();
-                  camera.setLightFlags(
-                      (camera.getLightFlags() & ENTITY_LIGHTS) ? 0 : ENTITY_LIGHTS_WITHOUT_AMBIENT);
-                  camera.rebuildScene();
-                  camera.invalidateCamera();
+                  inCameraContext(map, camera, [&](pos3D& cam) {
+                      frame.getSession().lightingOf(map).clear();
+                      cam.setLightFlags((cam.getLightFlags() & ENTITY_LIGHTS)
+                                            ? 0
+                                            : ENTITY_LIGHTS_WITHOUT_AMBIENT);
+                      cam.rebuildScene();
+                      cam.invalidateCamera();
+                  });
               }));
 }
