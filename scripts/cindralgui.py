@@ -562,6 +562,23 @@ def check(condition, message):
         raise GuiError(message)
 
 
+def corpus_map(name):
+    """The path of a map of the shared corpus beside the checkout; a test that needs one it
+    cannot find is skipped (it exits 0 with a note), since the corpus is not part of the tree."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "shared",
+                        "corpus", "maps", name)
+    if not os.path.exists(path):
+        print("%s is not in the corpus: skipped" % name)
+        sys.exit(0)
+    return path
+
+
+def camera(report):
+    """The first camera window the report lists, or None while there is none."""
+    cams = report.get("cameras", [])
+    return cams[0] if cams else None
+
+
 def test_arguments(argv=None):
     """What CTest hands a GUI test: CINDRAL CINDRAL_TOOL MAP OUTPUT_FOLDER (the folder keeps the
     screenshots for a look after the run)."""

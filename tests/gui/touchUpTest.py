@@ -15,6 +15,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
 import cindralgui as gui  # noqa: E402
+from cindralgui import camera  # noqa: E402
 
 gui.run_in_xvfb()
 args = gui.test_arguments()
@@ -112,11 +113,6 @@ def tree():
 
 def brush_line():
     return next(line.strip() for line in tree() if line.strip().startswith("brush "))
-
-
-def camera(report):
-    cams = report.get("cameras", [])
-    return cams[0] if cams else None
 
 
 def document(report):
