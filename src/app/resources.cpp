@@ -144,13 +144,6 @@ entityClassList* applicationResources::findOrLoadQcFile(std::string_view name) {
     return qcList.back().get();
 }
 
-std::vector<const textureArchive*> applicationResources::loadedArchives() const {
-    std::vector<const textureArchive*> out;
-    for (const auto& archive : wadList)
-        out.push_back(archive.get());
-    return out;
-}
-
 std::vector<const entityClassList*> applicationResources::loadedClassLists() const {
     std::vector<const entityClassList*> out;
     for (const auto& list : qcList)
