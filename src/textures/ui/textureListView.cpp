@@ -20,14 +20,6 @@ QList<QRgb> colourTable() {
     return table;
 }
 
-std::vector<textureSize> sizesOf(const std::vector<texture*>& list) {
-    std::vector<textureSize> out;
-    out.reserve(list.size());
-    for (const texture* t : list)
-        out.push_back({t->width, t->height, t->renderWidth, t->renderHeight});
-    return out;
-}
-
 } // namespace
 
 void paintTextureList(QPainter& painter, const browserInfo& info, const browserLayout& layout,
@@ -107,7 +99,7 @@ void textureListView::heard(wadChange what) {
 browserLayout textureListView::layout() const {
     const bool captions = !captionsShown || captionsShown();
     return browserLayout(viewport()->width(), viewport()->height(), state.cellSize, captions,
-                         sizesOf(state.shown()));
+                         textureSizesOf(state.shown()));
 }
 
 void textureListView::rebuild(uint16_t kind) {
