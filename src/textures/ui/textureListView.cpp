@@ -12,12 +12,8 @@ const QColor CAPTION_BOX(0, 0, 128);
 const QColor LIST_BACKGROUND(48, 48, 48);
 
 QList<QRgb> colourTable() {
-    QList<QRgb> table;
-    table.reserve(PALETTE_COLOURS);
-    const palette& colours = gamePalette();
-    for (std::size_t i = 0; i < PALETTE_COLOURS; ++i)
-        table.push_back(qRgb(colours[i].red, colours[i].green, colours[i].blue));
-    return table;
+    const auto table = gamePalette().rgbTable();
+    return QList<QRgb>(table.begin(), table.end());
 }
 
 } // namespace
