@@ -11,14 +11,6 @@
 #include "textures/favourites.h"
 #include "textures/wadFile.h"
 
-namespace {
-// "name.ext" of a path, whatever its separators.
-std::string_view fileNamePart(std::string_view path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-} // namespace
-
 bool sameArchiveName(std::string_view a, std::string_view b) {
     return equalsIgnoringCase(fileNamePart(a), fileNamePart(b));
 }
