@@ -31,13 +31,6 @@ palette colourful() {
     return p;
 }
 
-std::vector<textureSize> sizesOf(const browserInfo& info) {
-    std::vector<textureSize> out;
-    for (const texture* t : info.shown())
-        out.push_back({t->width, t->height, t->renderWidth, t->renderHeight});
-    return out;
-}
-
 struct browserBench {
     browserBench() : archive(cacheOf50()) {
         ok = archiveFile().ok && archive.openArchive(archiveFile().path);
@@ -50,7 +43,7 @@ struct browserBench {
         return s;
     }
     void draw(int scroll) {
-        const browserLayout layout(WIDTH, HEIGHT, 64, true, sizesOf(info));
+        const browserLayout layout(WIDTH, HEIGHT, 64, true, textureSizesOf(info.shown()));
         QPainter painter(&image);
         painter.fillRect(image.rect(), Qt::darkGray);
         paintTextureList(painter, info, layout, scroll, true);
@@ -71,7 +64,7 @@ void BM_browserRepaintAll2000(benchmark::State& state) {
     }
     for (auto _ : state)
         b.draw(0);
-    const browserLayout layout(WIDTH, HEIGHT, 64, true, sizesOf(b.info));
+    const browserLayout layout(WIDTH, HEIGHT, 64, true, textureSizesOf(b.info.shown()));
     state.counters["shown"] = double(layout.cellsAt(0).size());
 }
 BENCHMARK(BM_browserRepaintAll2000)->Unit(benchmark::kMillisecond);
@@ -83,7 +76,7 @@ void BM_browserScrollOnePage(benchmark::State& state) {
         state.SkipWithError("the benchmark archive does not open");
         return;
     }
-    const browserLayout layout(WIDTH, HEIGHT, 64, true, sizesOf(b.info));
+    const browserLayout layout(WIDTH, HEIGHT, 64, true, textureSizesOf(b.info.shown()));
     int scroll = 0;
     for (auto _ : state) {
         // Down a page, and back to the top at the end of the list.

@@ -555,11 +555,116 @@ def bounding_box(points):
     return min(xs), min(ys), max(xs), max(ys)
 
 
+# ---- 2D views' arithmetic --------------------------------------------------------------------
+
+AXES = "XYZ"
+
+
+def round_away(x):
+    return int(x - 0.5) if x < 0 else int(x + 0.5)
+
+
+def trunc16(x):
+    return max(-32768, min(32767, int(x)))
+
+
+def cdiv(a, b):
+    """Integer division toward zero."""
+    q = abs(a) // abs(b)
+    return q if (a >= 0) == (b > 0) else -q
+
+
+class View:
+    """A 2D view's arithmetic from its entry of the report, as the editor does it: map
+    coordinates along the view's axes (u, v, and the depth axis it does not show) and screen
+    points."""
+
+    def __init__(self, report_view):
+        self.r = report_view
+        self.u = AXES.index(report_view["axes"][0])
+        self.v = AXES.index(report_view["axes"][1])
+        self.depth = 3 - self.u - self.v
+        self.grid = report_view["gridU"]
+
+    def map_u(self, px):
+        return round_away(self.r["originU"] + px * self.r["scaleU"])
+
+    def map_v(self, py):
+        return round_away(self.r["originV"] + py * self.r["scaleV"])
+
+    def screen_u(self, u):
+        return round_away((trunc16(u) - self.r["originU"]) / self.r["scaleU"])
+
+    def screen_v(self, v):
+        return round_away((trunc16(v) - self.r["originV"]) / self.r["scaleV"])
+
+    def centre_u(self):
+        return cdiv(self.map_u(0) + self.map_u(self.r["width"]), 2)
+
+    def centre_v(self):
+        return cdiv(self.map_v(0) + self.map_v(self.r["height"]), 2)
+
+    def pixel(self, u, v):
+        """The screen point of map point (u, v) on the view's axes."""
+        return self.r["x"] + self.screen_u(u), self.r["y"] + self.screen_v(v)
+
+    def inside(self, fx, fy):
+        """A screen point at fractions of the view's width and height."""
+        return (self.r["x"] + int(self.r["width"] * fx), self.r["y"] + int(self.r["height"] * fy))
+
+    def at(self, point):
+        """The map point (u, v) under a screen point."""
+        return self.map_u(point[0] - self.r["x"]), self.map_v(point[1] - self.r["y"])
+
+    def rect(self, box):
+        """The pixel rectangle (left, top, right, bottom) of a box (x0, y0, z0, x1, y1, z1)."""
+        a = (self.screen_u(box[self.u]), self.screen_u(box[3 + self.u]))
+        b = (self.screen_v(box[self.v]), self.screen_v(box[3 + self.v]))
+        return min(a), min(b), max(a), max(b)
+
+    def cell(self, index):
+        """A pixel of the 8-pixel handle cell `index` (an x or y of the grid of handles)."""
+        return 8 * index - 1
+
+
+def ordered_views(report):
+    """The report's 2D views, most recently activated first."""
+    return [View(v) for v in sorted(report["views"], key=lambda v: v["order"])]
+
+
+def depth_centre(view, report):
+    """The depth a click or a new object of the view takes: the centre of the first other view,
+    most recently activated first, that shows the depth axis."""
+    for other in ordered_views(report):
+        if other.u == view.depth:
+            return other.centre_u()
+        if other.v == view.depth:
+            return other.centre_v()
+    return 0
+
+
 # ---- tests -----------------------------------------------------------------------------------
 
 def check(condition, message):
     if not condition:
         raise GuiError(message)
+
+
+def corpus_map(name):
+    """The path of a map of the shared corpus beside the checkout; a test that needs one it
+    cannot find is skipped (it exits 0 with a note), since the corpus is not part of the tree."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "shared",
+                        "corpus", "maps", name)
+    if not os.path.exists(path):
+        print("%s is not in the corpus: skipped" % name)
+        sys.exit(0)
+    return path
+
+
+def camera(report):
+    """The first camera window the report lists, or None while there is none."""
+    cams = report.get("cameras", [])
+    return cams[0] if cams else None
 
 
 def test_arguments(argv=None):

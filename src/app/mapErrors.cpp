@@ -1,6 +1,5 @@
 #include "app/mapErrors.h"
 
-#include "document/bounds.h"
 #include "document/mapEntity.h"
 #include "edit/mapCheck.h"
 #include "views/viewList.h"
@@ -21,13 +20,6 @@ bool gotoMapError(mapEntity& document, const mapErrorEntry& error, viewList& vie
         return false;
     document.selectOnly(e);
     document.selectionChanged();
-    vec3 mins;
-    vec3 maxs;
-    if (entityBounds(*e, mins, maxs)) {
-        const vec3 centre{(mins[0] + maxs[0]) / 2, (mins[1] + maxs[1]) / 2,
-                          (mins[2] + maxs[2]) / 2};
-        for (pos* v : views.viewsOf(&document))
-            v->centreOn(centre);
-    }
+    centreViewsOnSelection(views, &document);
     return true;
 }

@@ -11,14 +11,6 @@
 #include "textures/favourites.h"
 #include "textures/wadFile.h"
 
-namespace {
-// "name.ext" of a path, whatever its separators.
-std::string_view fileNamePart(std::string_view path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-} // namespace
-
 bool sameArchiveName(std::string_view a, std::string_view b) {
     return equalsIgnoringCase(fileNamePart(a), fileNamePart(b));
 }
@@ -142,13 +134,6 @@ entityClassList* applicationResources::findOrLoadQcFile(std::string_view name) {
     list->setFileName(std::string(name)); // shared by the name the map gave
     qcList.push_back(std::move(list));
     return qcList.back().get();
-}
-
-std::vector<const textureArchive*> applicationResources::loadedArchives() const {
-    std::vector<const textureArchive*> out;
-    for (const auto& archive : wadList)
-        out.push_back(archive.get());
-    return out;
 }
 
 std::vector<const entityClassList*> applicationResources::loadedClassLists() const {

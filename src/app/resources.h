@@ -39,8 +39,7 @@ class applicationResources : public resourceProvider {
     // when the file cannot be read (Set QC then leaves the map as it was).
     entityClassList* findOrLoadQcFile(std::string_view name);
 
-    // The loaded archives and class lists, in load order (the Files List).
-    std::vector<const textureArchive*> loadedArchives() const;
+    // The loaded class lists, in load order (the Files List; the archives are archives()).
     std::vector<const entityClassList*> loadedClassLists() const;
 
     // Purge: every archive, then every class list, that is not a default and that `use` does not

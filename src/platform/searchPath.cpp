@@ -124,6 +124,11 @@ std::string directoryOf(std::string_view path) {
     return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
 }
 
+std::string_view fileNamePart(std::string_view path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 std::string expandHomeFolder(std::string_view path) {
     if (path == "~" || path.substr(0, 2) == "~/") {
         const char* home = std::getenv("HOME");

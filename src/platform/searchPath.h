@@ -33,6 +33,8 @@ class searchPath {
 
 // The directory part of a path, with its trailing "/" ("" when there is none).
 std::string directoryOf(std::string_view path);
+// The file name part of a path ("name.ext"), whatever its separators.
+std::string_view fileNamePart(std::string_view path);
 
 // A folder setting as a path to open: a leading "~" stands for the user's home folder, so the
 // default "~/quake" and settings carried to another machine name the same place for its user.

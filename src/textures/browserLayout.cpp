@@ -1,6 +1,16 @@
 #include "textures/browserLayout.h"
 
+#include "textures/texture.h"
+
 #include <algorithm>
+
+std::vector<textureSize> textureSizesOf(const std::vector<texture*>& list) {
+    std::vector<textureSize> out;
+    out.reserve(list.size());
+    for (const texture* t : list)
+        out.push_back({t->width, t->height, t->renderWidth, t->renderHeight});
+    return out;
+}
 
 browserLayout::browserLayout(int clientWidth, int clientHeight, uint16_t cellSize, bool captions,
                              std::vector<textureSize> sizes)

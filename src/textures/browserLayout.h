@@ -26,6 +26,10 @@ struct textureSize {
     uint16_t renderHeight = 0;
 };
 
+class texture;
+// The sizes of a list of textures, in its order, as a layout takes them.
+std::vector<textureSize> textureSizesOf(const std::vector<texture*>& list);
+
 // One texture on screen.
 struct browserCell {
     std::size_t index = 0; // in the shown list

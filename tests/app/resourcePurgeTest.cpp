@@ -50,7 +50,7 @@ struct purgeFixture : ::testing::Test {
     }
     std::vector<std::string> archiveNames() {
         std::vector<std::string> out;
-        for (const textureArchive* a : session.getResources().loadedArchives())
+        for (const textureArchive* a : session.getResources().archives())
             out.push_back(a->fileName());
         return out;
     }

@@ -49,91 +49,15 @@ FIXTURE_MAP = """{
 }
 """
 
-# ---- the views' arithmetic, as the editor does it ---------------------------------------------
-
-AXES = "XYZ"
-
-
-def round_away(x):
-    return int(x - 0.5) if x < 0 else int(x + 0.5)
-
-
-def trunc16(x):
-    return max(-32768, min(32767, int(x)))
-
-
-def cdiv(a, b):
-    """Integer division toward zero."""
-    q = abs(a) // abs(b)
-    return q if (a >= 0) == (b > 0) else -q
+# ---- the views' arithmetic beyond cindralgui.View ------------------------------------------------
 
 
 def snap(value, grid):
     return (value + grid // 2) & ~(grid - 1)
 
 
-class View:
-    def __init__(self, report_view):
-        self.r = report_view
-        self.u = AXES.index(report_view["axes"][0])
-        self.v = AXES.index(report_view["axes"][1])
-        self.depth = 3 - self.u - self.v
-        self.grid = report_view["gridU"]
-
-    def map_u(self, px):
-        return round_away(self.r["originU"] + px * self.r["scaleU"])
-
-    def map_v(self, py):
-        return round_away(self.r["originV"] + py * self.r["scaleV"])
-
-    def screen_u(self, u):
-        return round_away((trunc16(u) - self.r["originU"]) / self.r["scaleU"])
-
-    def screen_v(self, v):
-        return round_away((trunc16(v) - self.r["originV"]) / self.r["scaleV"])
-
-    def centre_u(self):
-        return cdiv(self.map_u(0) + self.map_u(self.r["width"]), 2)
-
-    def centre_v(self):
-        return cdiv(self.map_v(0) + self.map_v(self.r["height"]), 2)
-
-    def pixel(self, u, v):
-        """The screen point of map point (u, v) on the view's axes."""
-        return self.r["x"] + self.screen_u(u), self.r["y"] + self.screen_v(v)
-
-    def at(self, point):
-        """The map point (u, v) under a screen point."""
-        return self.map_u(point[0] - self.r["x"]), self.map_v(point[1] - self.r["y"])
-
-    def rect(self, box):
-        """The pixel rectangle (left, top, right, bottom) of a box (x0, y0, z0, x1, y1, z1)."""
-        a = (self.screen_u(box[self.u]), self.screen_u(box[3 + self.u]))
-        b = (self.screen_v(box[self.v]), self.screen_v(box[3 + self.v]))
-        return min(a), min(b), max(a), max(b)
-
-    def cell(self, index):
-        """A pixel of the 8-pixel handle cell `index` (an x or y of the grid of handles)."""
-        return 8 * index - 1
-
-
-def ordered(report):
-    return [View(v) for v in sorted(report["views"], key=lambda v: v["order"])]
-
-
-def depth_centre(view, report):
-    """The depth a new object of the view starts at: the centre of the first other view, most
-    recently activated first, that shows the depth axis."""
-    for other in ordered(report):
-        if other.u == view.depth:
-            return other.centre_u()
-        if other.v == view.depth:
-            return other.centre_v()
-    return 0
-
-
 def depth_grid(view, report):
-    for other in ordered(report):
+    for other in gui.ordered_views(report):
         if other.u == view.depth or other.v == view.depth:
             return other.grid
     return view.grid
@@ -249,7 +173,7 @@ class Stage:
         return self.ed.report()
 
     def view(self, axes):
-        return View(self.ed.view(axes))
+        return gui.View(self.ed.view(axes))
 
     def save(self):
         before = os.stat(map_path).st_mtime_ns
@@ -323,7 +247,7 @@ with gui.Editor(args.cindral, args.tool, args=[map_path],
     report = ed.report()
     u0, v0 = (snap(c, top.grid) for c in top.at(a))
     u1, v1 = (snap(c, top.grid) for c in top.at(b))
-    dc, dg = depth_centre(top, report), depth_grid(top, report)
+    dc, dg = gui.depth_centre(top, report), depth_grid(top, report)
     s.wait_status("XY", "Cube created - size:(%d %d %d)" % (u1 - u0, v1 - v0, 2 * dg))
     s.wait_tool("Brush Selector")
     cuboid = brush(box_of(place(top, u0, v0, dc), place(top, u1, v1, dc + 2 * dg)))
@@ -353,7 +277,7 @@ with gui.Editor(args.cindral, args.tool, args=[map_path],
     a, b = front.pixel(256, 0), front.pixel(384, 64)
     ed.drag(a, b)
     report = ed.report()
-    fdc, fdg = depth_centre(front, report), depth_grid(front, report)
+    fdc, fdg = gui.depth_centre(front, report), depth_grid(front, report)
     (wu0, wv0), (wu1, wv1) = ([snap(c, front.grid) for c in front.at(p)] for p in (a, b))
     s.wait_status("XZ", "Wedge created - size:(%d %d %d)"
                   % (abs(wu1 - wu0), 2 * fdg, abs(wv1 - wv0)))
@@ -468,7 +392,7 @@ with gui.Editor(args.cindral, args.tool, args=[map_path],
             what="the top view to scroll")
     top = s.view("XY")
     report = ed.report()
-    dc = depth_centre(top, report)
+    dc = gui.depth_centre(top, report)
     box = cuboid["box"]
     centre = place(top, top.centre_u(), top.centre_v(), dc)
     paste_offset = [int(centre[i] - (box[i] + box[3 + i]) / 2) for i in range(3)]

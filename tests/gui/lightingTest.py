@@ -15,15 +15,12 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
 import cindralgui as gui  # noqa: E402
+from cindralgui import camera  # noqa: E402
 
 gui.run_in_xvfb()
 args = gui.test_arguments()
 
-SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "shared",
-                      "corpus", "maps", "q1_sealing.map")
-if not os.path.exists(SOURCE):
-    print("q1_sealing.map is not in the corpus: skipped")
-    sys.exit(0)
+SOURCE = gui.corpus_map("q1_sealing.map")
 
 LIGHTING = ("D3D head &lamp", "D3D lighting &preview", "&Quake lighting on", "Quake lighting &off")
 HEAD_LAMP, D3D_PREVIEW, QUAKE_ON, QUAKE_OFF = 51750, 51760, 51726, 51728
@@ -34,11 +31,6 @@ EYE = (-240, 80, 88)
 work = tempfile.mkdtemp(prefix="cindral-lighting-")
 edited = os.path.join(work, "sealing.map")
 shutil.copy(SOURCE, edited)
-
-
-def camera(report):
-    cams = report.get("cameras", [])
-    return cams[0] if cams else None
 
 
 def lighting_items(ed):

@@ -12,15 +12,12 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
 import cindralgui as gui  # noqa: E402
+from cindralgui import camera  # noqa: E402
 
 gui.run_in_xvfb()
 args = gui.test_arguments()
 
-SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "shared",
-                      "corpus", "maps", "q1_sealing.map")
-if not os.path.exists(SOURCE):
-    print("q1_sealing.map is not in the corpus: skipped")
-    sys.exit(0)
+SOURCE = gui.corpus_map("q1_sealing.map")
 
 work = tempfile.mkdtemp(prefix="cindral-retained-")
 edited = os.path.join(work, "sealing.map")
@@ -28,11 +25,6 @@ untouched = os.path.join(work, "untouched.map")
 shutil.copy(SOURCE, edited)
 
 SELECTION = (0.1 * 255, 0.85 * 255, 0.3 * 255)
-
-
-def camera(report):
-    cams = report.get("cameras", [])
-    return cams[0] if cams else None
 
 
 def at(report, x, y, z):

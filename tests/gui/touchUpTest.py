@@ -15,6 +15,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
 import cindralgui as gui  # noqa: E402
+from cindralgui import camera  # noqa: E402
 
 gui.run_in_xvfb()
 args = gui.test_arguments()
@@ -37,61 +38,6 @@ FIXTURE_MAP = """{
 }
 """
 
-AXES = "XYZ"
-
-
-def round_away(x):
-    return int(math.floor(x + 0.5)) if x >= 0 else -int(math.floor(-x + 0.5))
-
-
-class View:
-    """A 2D view's arithmetic from the report, as the editor does it."""
-
-    def __init__(self, r):
-        self.r = r
-        self.u = AXES.index(r["axes"][0])
-        self.v = AXES.index(r["axes"][1])
-        self.depth = 3 - self.u - self.v
-        self.grid = r["gridU"]
-
-    def map_u(self, px):
-        return round_away(self.r["originU"] + px * self.r["scaleU"])
-
-    def map_v(self, py):
-        return round_away(self.r["originV"] + py * self.r["scaleV"])
-
-    def pixel(self, u, v):
-        return (self.r["x"] + round_away((u - self.r["originU"]) / self.r["scaleU"]),
-                self.r["y"] + round_away((v - self.r["originV"]) / self.r["scaleV"]))
-
-    def inside(self, fx, fy):
-        """A screen point at fractions of the view's width and height."""
-        return (self.r["x"] + int(self.r["width"] * fx), self.r["y"] + int(self.r["height"] * fy))
-
-    def at(self, point):
-        return self.map_u(point[0] - self.r["x"]), self.map_v(point[1] - self.r["y"])
-
-    def centre_u(self):
-        a, b = self.map_u(0), self.map_u(self.r["width"])
-        return int((a + b) / 2)
-
-    def centre_v(self):
-        a, b = self.map_v(0), self.map_v(self.r["height"])
-        return int((a + b) / 2)
-
-
-def depth_centre(view, report):
-    """The depth of a click in a view: the centre of the first other view, most recently
-    activated first, that shows the depth axis."""
-    for other in sorted(report["views"], key=lambda v: v["order"]):
-        o = View(other)
-        if o.u == view.depth:
-            return o.centre_u()
-        if o.v == view.depth:
-            return o.centre_v()
-    return 0
-
-
 tool_path = os.path.abspath(args.tool)
 work = os.path.join(os.path.abspath(args.out), "touchup")
 shutil.rmtree(work, ignore_errors=True)
@@ -112,11 +58,6 @@ def tree():
 
 def brush_line():
     return next(line.strip() for line in tree() if line.strip().startswith("brush "))
-
-
-def camera(report):
-    cams = report.get("cameras", [])
-    return cams[0] if cams else None
 
 
 def document(report):
@@ -152,7 +93,7 @@ with gui.Editor(args.cindral, args.tool, args=[map_path], settings={"Undo Levels
     gui.check(camera(report)["editMode"] == 2, "the camera's mode: %s" % camera(report)["editMode"])
 
     # ---- mark a corner with a band and drag it ------------------------------------------------
-    front = View(ed.view("XZ"))
+    front = gui.View(ed.view("XZ"))
     ed.click(*front.pixel(32, 32))
     ed.wait(lambda r: len(document(r)["selection"]) == 1, what="the cuboid selected")
     g = front.grid
@@ -179,7 +120,7 @@ with gui.Editor(args.cindral, args.tool, args=[map_path], settings={"Undo Levels
     # ---- lay a path ---------------------------------------------------------------------------
     ed.menu("&Modes", "&Lay path")
     ed.wait(lambda r: r["tool"] == "Path layer", what="the path layer")
-    top = View(ed.view("XY"))
+    top = gui.View(ed.view("XY"))
     for fx in (0.15, 0.25, 0.35):
         ed.click(*top.inside(fx, 0.8))
     ed.click(*top.inside(0.35, 0.7), button=3)
@@ -206,12 +147,12 @@ with gui.Editor(args.cindral, args.tool, args=[map_path], settings={"Undo Levels
     before = camera(ed.report())
     ed.click_control(ed.toolbar_button(110))
     ed.wait(lambda r: r["tool"] == "Camera positioner", what="the camera positioner")
-    top = View(ed.view("XY"))
+    top = gui.View(ed.view("XY"))
     first, second = top.inside(0.2, 0.3), top.inside(0.6, 0.2)
     ed.click(*first)
     report = ed.wait(lambda r: camera(r)["posx"] != before["posx"] and r, what="the camera placed")
     p = top.at(first)
-    depth = depth_centre(top, report)
+    depth = gui.depth_centre(top, report)
     cam = camera(report)
     gui.check((cam["posx"], cam["posy"], cam["posz"]) == (p[0], p[1], depth),
               "the camera at %s, expected %s" % ((cam["posx"], cam["posy"], cam["posz"]),

@@ -274,12 +274,12 @@ TEST_F(dialogsFixture, SetQcPurgeAndTheFilesList) {
     });
 
     frame->command(cmd::purgeFiles);
-    EXPECT_EQ(session.getResources().loadedArchives().size(), 3u);
+    EXPECT_EQ(session.getResources().archives().size(), 3u);
     second->clearModified();
     frame->closeMapDocument(second);
     frame->command(cmd::purgeFiles);
     std::vector<std::string> left;
-    for (const textureArchive* a : session.getResources().loadedArchives())
+    for (const textureArchive* a : session.getResources().archives())
         left.push_back(a->fileName());
     EXPECT_EQ(left, (std::vector<std::string>{"quake.wad", "shared.wad"}));
     EXPECT_EQ(session.getResources().loadedClassLists().size(), 1u);

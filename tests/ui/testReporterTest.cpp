@@ -27,18 +27,30 @@ std::string readFile(const std::filesystem::path& p) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-TEST(testReporter, theReportFollowsTheViewsTheBoxesAndTheStatusTexts) {
-    qtTestApp();
+// A shown frame over an empty session, and the file its reporter writes (removed afterwards).
+struct reporterFixture : ::testing::Test {
+    void SetUp() override {
+        qtTestApp();
+        session.getResources().useEmptyDefaults();
+        frame = std::make_unique<mainFrame>(session);
+        frame->resize(1000, 700);
+        frame->show();
+    }
+    void TearDown() override {
+        frame.reset();
+        std::filesystem::remove(path);
+    }
     fakePrompts answers;
     memorySettingsStore store;
-    editorSession session(store);
-    session.getResources().useEmptyDefaults();
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("cindral-reporter-" + std::to_string(getpid()) + ".json");
+    editorSession session{store};
+    std::unique_ptr<mainFrame> frame;
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("cindral-reporter-" + std::to_string(getpid()) + ".json");
+};
+
+TEST_F(reporterFixture, theReportFollowsTheViewsTheBoxesAndTheStatusTexts) {
     {
-        mainFrame frame(session);
-        frame.resize(1000, 700);
-        frame.show();
+        mainFrame& frame = *this->frame;
         testReporter reporter(frame, path.string());
         reportingPrompts reported(answers, reporter);
         scopedPrompts useReported(reported);
@@ -69,22 +81,12 @@ TEST(testReporter, theReportFollowsTheViewsTheBoxesAndTheStatusTexts) {
                                       "\"text\":\"Saved MAP format\"}]"),
                   std::string::npos);
     }
-    std::filesystem::remove(path);
 }
 
 // The state of the small dialogs: list lines, a combo's line, a text child, a map's selection.
-TEST(testReporter, theReportShowsListsCombosTextsAndTheSelection) {
-    qtTestApp();
-    fakePrompts answers;
-    memorySettingsStore store;
-    editorSession session(store);
-    session.getResources().useEmptyDefaults();
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("cindral-reporter-lists-" + std::to_string(getpid()) + ".json");
+TEST_F(reporterFixture, theReportShowsListsCombosTextsAndTheSelection) {
     {
-        mainFrame frame(session);
-        frame.resize(1000, 700);
-        frame.show();
+        mainFrame& frame = *this->frame;
         testReporter reporter(frame, path.string());
         frame.command(cmd::fileNew);
         mapEntity& map = *session.documents()[0];
@@ -113,7 +115,6 @@ TEST(testReporter, theReportShowsListsCombosTextsAndTheSelection) {
         EXPECT_NE(report.find("\"title\":\"Key List\",\"kind\":\"QPlainTextEdit\""),
                   std::string::npos);
     }
-    std::filesystem::remove(path);
 }
 
 } // namespace

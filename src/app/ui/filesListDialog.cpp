@@ -27,7 +27,7 @@ filesListDialog::filesListDialog(const applicationResources& resources, QWidget*
     auto* layout = new QGridLayout(this);
     auto* wads = nameList(101, this);
     auto* qcs = nameList(102, this);
-    for (const textureArchive* a : resources.loadedArchives())
+    for (const textureArchive* a : resources.archives())
         wads->addItem(QString::fromStdString(a->fileName()));
     for (const entityClassList* l : resources.loadedClassLists())
         qcs->addItem(QString::fromStdString(l->getFileName()));

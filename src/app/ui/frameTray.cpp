@@ -211,11 +211,8 @@ void frameTray::paintEvent(QPaintEvent*) {
         return;
     QImage image(pixels->data(), t->renderWidth, t->renderHeight, t->renderWidth,
                  QImage::Format_Indexed8);
-    QList<QRgb> colours;
-    for (std::size_t i = 0; i < PALETTE_COLOURS; ++i)
-        colours.push_back(
-            qRgb(gamePalette()[i].red, gamePalette()[i].green, gamePalette()[i].blue));
-    image.setColorTable(colours);
+    const auto colours = gamePalette().rgbTable();
+    image.setColorTable(QList<QRgb>(colours.begin(), colours.end()));
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(QRect(r.x, r.y, r.width, r.height), image);
 }

@@ -71,7 +71,6 @@ mainFrame::mainFrame(editorSession& session) : session(session) {
     tray = new frameTray(session.getOptions(), this);
     tray->activeMap = [this] { return activeMap(); };
     tray->currentTexture = [this] { return currentTexture(); };
-    tray->onCommand = [this](uint16_t id) { command(id); };
     setCentralWidget(tray);
     mdiArea = new QMdiArea(tray);
     mdiArea->setObjectName("CDLMDIClient");

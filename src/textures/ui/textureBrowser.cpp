@@ -1,7 +1,9 @@
 #include "textures/ui/textureBrowser.h"
 
+#include "app/ui/dialogParts.h"
 #include "document/mapTextures.h"
 #include "platform/fileDialogs.h"
+#include "platform/searchPath.h"
 #include "textures/browserEdits.h"
 #include "textures/ui/browserHost.h"
 #include "textures/ui/textureListView.h"
@@ -28,11 +30,6 @@ constexpr int ANIMATION_PERIOD = 300;
 std::vector<textureBrowser*>& openBrowsers() {
     static std::vector<textureBrowser*> list;
     return list;
-}
-
-QString fileNameOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    return QString::fromStdString(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 QPushButton* commandButton(const QString& text, uint16_t id, QWidget* parent) {
@@ -255,7 +252,7 @@ void textureBrowser::rebuildArchiveButtons() {
     const int w = width(), h = height();
     const int each = (w - 155) / n;
     for (int i = 0; i < n; ++i) {
-        const QString text = fileNameOf(wads[std::size_t(i)]->fileName());
+        const QString text = toQt(fileNamePart(wads[std::size_t(i)]->fileName()));
         QWidget* b = nullptr;
         if (i == 0) {
             // The main archive's is a label: it is the one shown.

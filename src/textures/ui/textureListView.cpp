@@ -12,20 +12,8 @@ const QColor CAPTION_BOX(0, 0, 128);
 const QColor LIST_BACKGROUND(48, 48, 48);
 
 QList<QRgb> colourTable() {
-    QList<QRgb> table;
-    table.reserve(PALETTE_COLOURS);
-    const palette& colours = gamePalette();
-    for (std::size_t i = 0; i < PALETTE_COLOURS; ++i)
-        table.push_back(qRgb(colours[i].red, colours[i].green, colours[i].blue));
-    return table;
-}
-
-std::vector<textureSize> sizesOf(const std::vector<texture*>& list) {
-    std::vector<textureSize> out;
-    out.reserve(list.size());
-    for (const texture* t : list)
-        out.push_back({t->width, t->height, t->renderWidth, t->renderHeight});
-    return out;
+    const auto table = gamePalette().rgbTable();
+    return QList<QRgb>(table.begin(), table.end());
 }
 
 } // namespace
@@ -107,7 +95,7 @@ void textureListView::heard(wadChange what) {
 browserLayout textureListView::layout() const {
     const bool captions = !captionsShown || captionsShown();
     return browserLayout(viewport()->width(), viewport()->height(), state.cellSize, captions,
-                         sizesOf(state.shown()));
+                         textureSizesOf(state.shown()));
 }
 
 void textureListView::rebuild(uint16_t kind) {

@@ -1,11 +1,11 @@
 #include "textures/ui/textureNameDialog.h"
 
+#include "app/ui/dialogParts.h"
 #include "textures/wadFormat.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
 textureNameDialog::textureNameDialog(const std::string& current, QWidget* parent)
@@ -19,18 +19,7 @@ textureNameDialog::textureNameDialog(const std::string& current, QWidget* parent
     edit->setMaxLength(int(MAX_TEXTURE_NAME));
     edit->selectAll();
     layout->addWidget(edit);
-    auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton("OK", this);
-    ok->setObjectName("1");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton("Cancel", this);
-    cancel->setObjectName("2");
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(okCancelButtons(this).row);
 }
 
 std::string textureNameDialog::name() const {

@@ -1,5 +1,6 @@
 #include "textures/ui/textureSearch.h"
 
+#include "app/ui/dialogParts.h"
 #include "document/mapEntity.h"
 #include "edit/faceEdit.h"
 #include "textures/texture.h"
@@ -32,12 +33,6 @@ QPixmap pictureOf(texture* tex) {
     p.drawImage(QRect(0, 0, 32, 32),
                 image.scaled(32, 32, Qt::KeepAspectRatio, Qt::FastTransformation));
     return out;
-}
-
-QPushButton* idButton(const QString& text, int id, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::number(id));
-    return b;
 }
 
 } // namespace
