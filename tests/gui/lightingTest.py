@@ -83,9 +83,12 @@ def preview(ed, cam, unlit):
     path = os.path.join(args.out, "lighting-on-%s.png" % cam["kind"])
 
     def lit_picture(report):
+        # One picture, judged by itself: a frame caught while the camera redraws is black, so
+        # the lit picture is the one whose spot near the light is lit and no longer as before.
         shot = gui.Image(ed.screenshot(path))
-        return shot if gui.changed_pixels(unlit, gui.Image(ed.screenshot(
-            os.path.join(work, "now.png"), rect))) else None
+        now = shot.pixel(*near)
+        before = unlit.pixel(near[0] - rect["x"], near[1] - rect["y"])
+        return shot if now != before and now != (0, 0, 0) else None
     lit = ed.wait(lit_picture, what="the camera to show the lit faces")
     bright, dark = lit.pixel(*near), lit.pixel(*far)
     gui.check(bright[0] == bright[1] == bright[2] and dark[0] == dark[1] == dark[2],
