@@ -8,12 +8,6 @@
 #include <cmath>
 
 namespace {
-const entityClass& classOf(const entity& e) {
-    if (const entityClass* cls = e.getClass())
-        return *cls;
-    return *defaultClassList().getDefaultClass();
-}
-
 // The entity's own box, without its children; false when it has no place in the map.
 bool ownBox(const entity& e, vec3& mins, vec3& maxs) {
     const entityClass& cls = classOf(e);

@@ -20,12 +20,13 @@ uint8_t penByte(float component) {
     return static_cast<uint8_t>(v);
 }
 
+} // namespace
+
 const entityClass& classOf(const entity& e) {
     if (const entityClass* cls = e.getClass())
         return *cls;
     return *defaultClassList().getDefaultClass();
 }
-} // namespace
 
 std::array<uint8_t, 3> entityClass::penColour() const {
     return {penByte(colour[0]), penByte(colour[1]), penByte(colour[2])};

@@ -109,8 +109,8 @@ class entityClassList : public listBase {
     // The class menu as data: command id 1000 + i picks the class at index i of the list.
     struct menuItem {
         std::string caption;
-        int commandId = 0;                 // 0 for a submenu
-        std::vector<menuItem> submenu;     // items of a submenu
+        int commandId = 0;             // 0 for a submenu
+        std::vector<menuItem> submenu; // items of a submenu
     };
     // The popup M holds one submenu S with an empty caption; these are S's items.
     const std::vector<menuItem>& getMenu() const { return menu; }
@@ -129,6 +129,9 @@ void parseQuaked(entityClass& cls, fileBuffer& file);
 // The class list used where no document names one: the one the application loaded from its
 // options, or a list of the special classes alone until it has.
 entityClassList& defaultClassList();
+// The entity's class, or the default list's class for unknown entities while it has none (an
+// entity made outside a document).
+const entityClass& classOf(const entity& e);
 void setDefaultClassList(entityClassList* list);
 
 // The first class id of the class menu.

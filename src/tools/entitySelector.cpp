@@ -15,14 +15,6 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace {
-
-const entityClass& classOf(const entity& e) {
-    return e.getClass() ? *e.getClass() : *defaultClassList().getDefaultClass();
-}
-
-} // namespace
-
 entitySelector::entitySelector(toolSet& owner) : selector(owner, toolPicture::entitySelector) {}
 
 std::string entitySelector::caption() const {

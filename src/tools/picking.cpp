@@ -36,10 +36,6 @@ template <typename visitFn> void forChildren(entity& e, visitFn&& visit) {
     }
 }
 
-const entityClass& classOf(const entity& e) {
-    return e.getClass() ? *e.getClass() : *defaultClassList().getDefaultClass();
-}
-
 // ---- point entities --------------------------------------------------------------------------
 
 bool boxContainsPixel(const entity& e, const entityClass& cls, int x, int y, const pos& view) {

@@ -34,7 +34,7 @@ drawing drawingOf(const entityClass& cls) {
 }
 
 // Entities made outside a document may have no class yet: they draw as plain brushes.
-const entityClass& classOf(const entity& e) {
+const entityClass& classOrBrush(const entity& e) {
     if (e.getClass())
         return *e.getClass();
     return *defaultClassList().lookup("brush");
@@ -248,7 +248,7 @@ void drawTree(const entityClass& cls, drawContext& ctx, const entity& e, const e
 
 void drawTree(drawContext& ctx, const entity& e, const entity* start, const pos& view,
               const mapRect& rect, uint32_t flags) {
-    drawTree(classOf(e), ctx, e, start, view, rect, flags);
+    drawTree(classOrBrush(e), ctx, e, start, view, rect, flags);
 }
 
 void drawEntity(const entityClass& cls, drawContext& ctx, const entity& e, const pos& view,
@@ -322,7 +322,7 @@ void drawSelected(const entityClass& cls, drawContext& ctx, const entity& e, con
 }
 
 void drawSelected(drawContext& ctx, const entity& e, const pos& view, uint32_t flags) {
-    drawSelected(classOf(e), ctx, e, view, flags);
+    drawSelected(classOrBrush(e), ctx, e, view, flags);
 }
 
 void drawAngleIndicator(drawContext& ctx, int16_t angle, int32_t px, int32_t py, const pos& view) {
