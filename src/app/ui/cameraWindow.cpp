@@ -215,10 +215,7 @@ void cameraWindow::closeEvent(QCloseEvent* event) {
     cam.endFaceEdit();
     // The camera counts among the map's windows: without a 2D view, closing it closes the map.
     if (!closingQuietly && document && frame.viewsOf(document).empty()) {
-        if (document->isModified() &&
-            prompts().messageBox(
-                "", "Closing this window will close the map. The map has been modified. Continue?",
-                promptButtons::yesNo, promptIcon::question) != promptAnswer::yes) {
+        if (!mayCloseMapWithWindow(*document)) {
             event->ignore();
             return;
         }

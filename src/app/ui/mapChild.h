@@ -16,3 +16,7 @@ class mapChild {
 // The map of an MDI child: the child itself or the widget it holds may be the mapChild. None for
 // any other window and for none.
 mapEntity* mapOfChild(QWidget* child);
+
+// Closing the last window of a map closes the map: true when it may go, after asking when the map
+// is modified ("Closing this window will close the map. ...").
+bool mayCloseMapWithWindow(const mapEntity& map);

@@ -212,10 +212,7 @@ void mapWindow::closeEvent(QCloseEvent* event) {
     // The last window of a map closes the map, after asking when it is modified.
     // The map's camera counts among its windows.
     if (!closingQuietly && frame.viewsOf(document).size() <= 1 && !document->camera) {
-        if (document->isModified() &&
-            prompts().messageBox(
-                "", "Closing this window will close the map. The map has been modified. Continue?",
-                promptButtons::yesNo, promptIcon::question) != promptAnswer::yes) {
+        if (!mayCloseMapWithWindow(*document)) {
             event->ignore();
             return;
         }
