@@ -18,13 +18,6 @@
 
 namespace {
 
-dvec3 plus(const dvec3& a, const dvec3& b) {
-    return {a[0] + b[0], a[1] + b[1], a[2] + b[2]};
-}
-dvec3 times(const dvec3& a, double s) {
-    return {a[0] * s, a[1] * s, a[2] * s};
-}
-
 // The walk of both collections: every visible entity `take` accepts, never inside a hidden
 // closed group.
 template <class taker> void walkVisible(entity& e, taker&& take) {
@@ -116,7 +109,7 @@ bool calcFaceVectors(lightInfo& l) {
         return false;
     if (distscale < 0) {
         distscale = -distscale;
-        l.texNormal = times(l.texNormal, -1);
+        l.texNormal = scale(l.texNormal, -1);
     }
     distscale = 1 / distscale;
     for (int i = 0; i < 2; ++i) {
@@ -125,11 +118,11 @@ bool calcFaceVectors(lightInfo& l) {
             return false;
         const double dist = dot(l.worldToTex[i], f.pl.normal) * distscale;
         l.texToWorld[i] =
-            times(subtract(l.worldToTex[i], times(l.texNormal, dist)), 1 / (len * len));
+            scale(subtract(l.worldToTex[i], scale(l.texNormal, dist)), 1 / (len * len));
     }
-    l.texOrigin = plus(times(l.texToWorld[0], -f.xoffset), times(l.texToWorld[1], -f.yoffset));
+    l.texOrigin = add(scale(l.texToWorld[0], -f.xoffset), scale(l.texToWorld[1], -f.yoffset));
     const double dist = (dot(l.texOrigin, f.pl.normal) - f.pl.distance) * distscale;
-    l.texOrigin = subtract(l.texOrigin, times(l.texNormal, dist));
+    l.texOrigin = subtract(l.texOrigin, scale(l.texNormal, dist));
     return true;
 }
 
@@ -169,7 +162,7 @@ void calcPoints(lightInfo& l) {
             const double us = l.texMins[0] * 16.0 + s * 16.0;
             const double ut = l.texMins[1] * 16.0 + t * 16.0;
             l.surfPt.push_back(
-                plus(l.texOrigin, plus(times(l.texToWorld[0], us), times(l.texToWorld[1], ut))));
+                add(l.texOrigin, add(scale(l.texToWorld[0], us), scale(l.texToWorld[1], ut))));
         }
 }
 

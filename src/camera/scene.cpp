@@ -7,23 +7,16 @@
 
 namespace {
 
-dvec3 scaled(const dvec3& a, double s) {
-    return {a[0] * s, a[1] * s, a[2] * s};
-}
-dvec3 plus(const dvec3& a, const dvec3& b) {
-    return {a[0] + b[0], a[1] + b[1], a[2] + b[2]};
-}
-
 // Unit direction and an up square to it; `fallback` when `up` lies along the direction.
 void squareUp(dvec3& direction, dvec3& up, const dvec3& fallback) {
     direction = normalise(direction);
-    dvec3 u = subtract(up, scaled(direction, dot(up, direction)));
+    dvec3 u = subtract(up, scale(direction, dot(up, direction)));
     if (length(u) < 1e-9)
-        u = subtract(fallback, scaled(direction, dot(fallback, direction)));
+        u = subtract(fallback, scale(direction, dot(fallback, direction)));
     if (length(u) < 1e-9) {
         // Any axis not along the direction.
         const dvec3 other = std::abs(direction[2]) < 0.9 ? dvec3{0, 0, 1} : dvec3{1, 0, 0};
-        u = subtract(other, scaled(direction, dot(other, direction)));
+        u = subtract(other, scale(direction, dot(other, direction)));
     }
     up = normalise(u);
 }
@@ -39,11 +32,11 @@ frameTransform rotationOf(const dvec3& direction, const dvec3& up) {
 // ---- transforms --------------------------------------------------------------------------------
 
 dvec3 frameTransform::applyToVector(const dvec3& v) const {
-    return plus(plus(scaled(axes[0], v[0]), scaled(axes[1], v[1])), scaled(axes[2], v[2]));
+    return add(add(scale(axes[0], v[0]), scale(axes[1], v[1])), scale(axes[2], v[2]));
 }
 
 dvec3 frameTransform::applyToPoint(const dvec3& p) const {
-    return plus(applyToVector(p), origin);
+    return add(applyToVector(p), origin);
 }
 
 frameTransform frameTransform::after(const frameTransform& inner) const {
@@ -60,7 +53,7 @@ frameTransform frameTransform::inverse() const {
     for (std::size_t row = 0; row < 3; ++row)
         for (std::size_t column = 0; column < 3; ++column)
             r.axes[column][row] = axes[row][column];
-    r.origin = scaled(r.applyToVector(origin), -1);
+    r.origin = scale(r.applyToVector(origin), -1);
     return r;
 }
 
@@ -135,7 +128,7 @@ double sceneLight::intensity(const dvec3& point, const dvec3& normal) const {
         return 0;
     double share = 1;
     if (distance > 0) {
-        const double nl = dot(normal, scaled(toLight, 1 / distance));
+        const double nl = dot(normal, scale(toLight, 1 / distance));
         if (nl <= 0)
             return 0;
         share = nl;
@@ -145,7 +138,7 @@ double sceneLight::intensity(const dvec3& point, const dvec3& normal) const {
         share /= attenuation;
     if (type == kind::spot && distance > 0) {
         // Full inside half the umbra angle, nothing beyond half the penumbra angle, linear between.
-        const double cosine = std::clamp(dot(w.axes[0], scaled(toLight, -1 / distance)), -1.0, 1.0);
+        const double cosine = std::clamp(dot(w.axes[0], scale(toLight, -1 / distance)), -1.0, 1.0);
         const double angle = std::acos(cosine);
         const double inner = umbra / 2, outer = penumbra / 2;
         if (angle >= outer)
@@ -307,7 +300,7 @@ colour3 sceneGraph::litColour(const sceneMesh& mesh, const colour3& base, const 
 mat4 sceneViewport::projection() const {
     const frameTransform w = worldOf(camera);
     const vec3 eye = toFloat(w.origin);
-    const vec3 centre = toFloat(plus(w.origin, w.axes[0]));
+    const vec3 centre = toFloat(add(w.origin, w.axes[0]));
     const vec3 upVector = toFloat(w.axes[2]);
     const double aspect = static_cast<double>(std::max(width, 1)) / std::max(height, 1);
     return multiply(perspectiveMatrix(fieldOfView, aspect, nearPlane, farPlane),
@@ -350,7 +343,7 @@ std::vector<sceneViewport::hit> sceneViewport::pick(const sceneGraph& graph, int
     const double ny = 1.0 - 2.0 * y / std::max(height, 1);
     // Along the view axis this ray advances 1 per unit of depth, so its parameter is the depth.
     const dvec3 ray =
-        plus(plus(w.axes[0], scaled(w.axes[2], ny * half)), scaled(w.axes[1], -nx * half * aspect));
+        add(add(w.axes[0], scale(w.axes[2], ny * half)), scale(w.axes[1], -nx * half * aspect));
     const dvec3 origin = w.origin;
     const dvec3 inverse{1 / ray[0], 1 / ray[1], 1 / ray[2]};
     for (const auto& m : graph.meshes()) {
@@ -393,7 +386,7 @@ std::vector<sceneViewport::hit> sceneViewport::pick(const sceneGraph& graph, int
                 const double t = dot(normal, subtract(first, origin)) / denominator;
                 if (t < nearPlane || t > farPlane || t >= best)
                     continue;
-                const dvec3 q = plus(origin, scaled(ray, t));
+                const dvec3 q = add(origin, scale(ray, t));
                 bool inside = true;
                 int sign = 0;
                 for (int i = 0; i < n && inside; ++i) {

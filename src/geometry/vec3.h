@@ -80,6 +80,14 @@ inline dvec3 subtract(const dvec3& a, const dvec3& b) {
     return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
 }
 
+inline dvec3 add(const dvec3& a, const dvec3& b) {
+    return {a[0] + b[0], a[1] + b[1], a[2] + b[2]};
+}
+
+inline dvec3 scale(const dvec3& a, double s) {
+    return {a[0] * s, a[1] * s, a[2] * s};
+}
+
 inline double length(const dvec3& a) {
     return std::sqrt(dot(a, a));
 }
