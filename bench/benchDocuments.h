@@ -5,6 +5,7 @@
 #include "document/mapEntity.h"
 
 #include <memory>
+#include <string>
 
 class fileBuffer;
 
@@ -19,3 +20,7 @@ struct openedMap {
 
 // The synthetic map of `brushes` brushes made from `seed`, opened.
 std::unique_ptr<openedMap> openSyntheticMap(int brushes, unsigned seed);
+
+// The corpus map `name` (maps/NAME.map), opened with the class list `qcFile` (the empty defaults
+// when empty); none when the corpus lacks it.
+std::unique_ptr<openedMap> openCorpusMap(const std::string& name, const std::string& qcFile = {});

@@ -32,7 +32,7 @@ namespace {
 constexpr int WIDTH = 800;
 constexpr int HEIGHT = 600;
 
-// A corpus map (with the shipped defaults) or the synthetic one, opened once per run.
+// A corpus map (with empty defaults) or the synthetic one, opened once per run.
 openedMap* document(const std::string& name) {
     static silentPrompts quiet;
     static scopedPrompts useQuiet(quiet);
@@ -48,18 +48,7 @@ openedMap* document(const std::string& name) {
         slot = openSyntheticMap(100000, 1);
         return slot.get();
     }
-    const std::filesystem::path path =
-        std::filesystem::path(CINDRAL_CORPUS_DIR) / "maps" / (name + ".map");
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return nullptr;
-    std::ostringstream text;
-    text << in.rdbuf();
-    slot = std::make_unique<openedMap>();
-    slot->resources.useEmptyDefaults();
-    fileBuffer file;
-    file.openText(text.str());
-    slot->doc = readMapText(file, slot->resources);
+    slot = openCorpusMap(name);
     return slot.get();
 }
 

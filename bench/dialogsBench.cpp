@@ -75,9 +75,9 @@ void BM_fillTenThousandErrorLines(benchmark::State& state) {
     for (entity* e : layer->getEntityList()) {
         if (errors.size() == 10000)
             break;
-        errors.push_back({doc.refTo(e), 3, errorKind::unknownTexture,
-                          "Unknown texture, brush named: pillar " + std::to_string(errors.size()) +
-                              ", face 3"});
+        errors.push_back(
+            {doc.refTo(e), 3, errorKind::unknownTexture,
+             "Unknown texture, brush named: pillar " + std::to_string(errors.size()) + ", face 3"});
     }
     for (auto _ : state)
         dialog.showErrors(errors);

@@ -29,18 +29,7 @@ openedMap* litDocument(const std::string& name) {
     auto& slot = opened[name];
     if (slot)
         return slot.get();
-    const std::filesystem::path path =
-        std::filesystem::path(CINDRAL_CORPUS_DIR) / "maps" / (name + ".map");
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return nullptr;
-    std::ostringstream text;
-    text << in.rdbuf();
-    slot = std::make_unique<openedMap>();
-    slot->resources.loadDefaults("", std::string(CINDRAL_ASSETS_DIR) + "/ents.qc");
-    fileBuffer file;
-    file.openText(text.str());
-    slot->doc = readMapText(file, slot->resources);
+    slot = openCorpusMap(name, std::string(CINDRAL_ASSETS_DIR) + "/ents.qc");
     return slot.get();
 }
 
