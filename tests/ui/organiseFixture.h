@@ -2,14 +2,10 @@
 // The editor with a small map to organise: one layer holding a light, a group of two brushes and
 // a lone brush, opened in its three views.
 
-#include "app/editorSession.h"
-#include "app/ui/mainFrame.h"
 #include "app/ui/mapWindow.h"
-#include "platform/settingsStore.h"
 #include "support/editFixtures.h"
 #include "support/fakeFileDialogs.h"
-#include "support/fakePrompts.h"
-#include "ui/qtTestApp.h"
+#include "ui/shownFrame.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMdiArea>
@@ -30,21 +26,14 @@ inline std::string organiseMapText() {
                       cuboidText(256, 0, 0, 320, 64, 64)));
 }
 
-struct organiseFixture : ::testing::Test {
-    organiseFixture() { qtTestApp(); }
+struct organiseFixture : shownFrame {
+    organiseFixture() : shownFrame("organise") {}
     void SetUp() override {
-        session.getResources().useEmptyDefaults();
-        frame = std::make_unique<mainFrame>(session);
-        frame->resize(1200, 800);
-        frame->show();
+        shownFrame::SetUp();
         frame->useFileDialogs(files);
         map = frame->openMap(write("small.xmp", organiseMapText()));
         ASSERT_NE(map, nullptr);
         activateView();
-    }
-    void TearDown() override {
-        frame.reset();
-        std::filesystem::remove_all(dir);
     }
     std::string write(const std::string& name, const std::string& text) {
         std::filesystem::create_directories(dir);
@@ -72,12 +61,6 @@ struct organiseFixture : ::testing::Test {
         return out;
     }
 
-    fakePrompts prompts;
     fakeFileDialogs files;
-    memorySettingsStore store;
-    editorSession session{store};
-    std::unique_ptr<mainFrame> frame;
     mapEntity* map = nullptr;
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("cindral-organise-" + std::to_string(getpid()));
 };
