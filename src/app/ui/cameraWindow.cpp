@@ -132,16 +132,7 @@ cameraWindow::cameraWindow(mainFrame& frame, mapEntity* document, cameraKind kin
     connectSurface(*view, frame, hooks, document);
     // Clear, Copy and Cut reach the current tool with this camera as its view.
     view->onOtherKey = [&frame](const QKeyEvent& key) {
-        uint8_t mods = 0;
-        if (key.modifiers() & Qt::ShiftModifier)
-            mods |= keyMod::shift;
-        if (key.modifiers() & Qt::ControlModifier)
-            mods |= keyMod::control;
-        if (key.modifiers() & Qt::AltModifier)
-            mods |= keyMod::alt;
-        const QString text = key.text();
-        const char c = text.size() == 1 && text[0].unicode() < 128 ? text[0].toLatin1() : 0;
-        const uint16_t id = findAccelerator(virtualKeyFromEvent(key), mods, c);
+        const uint16_t id = acceleratorOf(key).id;
         if (id != cmd::clear && id != cmd::copy && id != cmd::cut)
             return false;
         frame.command(id);

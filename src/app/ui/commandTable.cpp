@@ -1,11 +1,15 @@
 #include "app/ui/commandTable.h"
 
 #include "app/editorSession.h"
+#include "app/frameCommands.h"
 #include "app/ui/cameraWindow.h"
 #include "app/ui/mainFrame.h"
 #include "app/ui/mapWindow.h"
+#include "platform/qt/qtKeyMap.h"
 #include "platform/userPrompts.h"
 #include "tools/toolSet.h"
+
+#include <QtGui/QKeyEvent>
 
 #include <algorithm>
 
@@ -43,6 +47,21 @@ commandTable::handler withView(mainFrame& frame, std::function<void(mapWindow&, 
         if (mapWindow* view = frame.activeView())
             f(*view, shift);
     };
+}
+
+pressedAccelerator acceleratorOf(const QKeyEvent& key) {
+    pressedAccelerator out;
+    const Qt::KeyboardModifiers m = key.modifiers();
+    if (m & Qt::ShiftModifier)
+        out.modifiers |= keyMod::shift;
+    if (m & Qt::ControlModifier)
+        out.modifiers |= keyMod::control;
+    if (m & Qt::AltModifier)
+        out.modifiers |= keyMod::alt;
+    const QString text = key.text();
+    const char character = text.size() == 1 && text[0].unicode() < 128 ? text[0].toLatin1() : 0;
+    out.id = findAccelerator(virtualKeyFromEvent(key), out.modifiers, character);
+    return out;
 }
 
 tool* cancelledTool(mainFrame& frame, pos& view) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 class mainFrame;
+class QKeyEvent;
 class mapEntity;
 class mapWindow;
 class pos;
@@ -29,6 +30,14 @@ class commandTable {
   private:
     std::unordered_map<uint16_t, handler> handlers;
 };
+
+// The command a key press is the accelerator of (0 for none), and the modifier bits it was pressed
+// with (keyMod).
+struct pressedAccelerator {
+    uint16_t id = 0;
+    uint8_t modifiers = 0;
+};
+pressedAccelerator acceleratorOf(const QKeyEvent& key);
 
 // A handler that runs only when the frame has an active map, or an active 2D view; without one the
 // command does nothing, as every command that needs a map does.

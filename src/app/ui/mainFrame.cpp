@@ -50,17 +50,6 @@ bool isTextField(QWidget* w) {
            (qobject_cast<QComboBox*>(w) && static_cast<QComboBox*>(w)->isEditable());
 }
 
-uint8_t modifierBits(Qt::KeyboardModifiers m) {
-    uint8_t bits = 0;
-    if (m & Qt::ShiftModifier)
-        bits |= keyMod::shift;
-    if (m & Qt::ControlModifier)
-        bits |= keyMod::control;
-    if (m & Qt::AltModifier)
-        bits |= keyMod::alt;
-    return bits;
-}
-
 } // namespace
 
 mainFrame::mainFrame(editorSession& session) : session(session) {
@@ -423,10 +412,7 @@ bool mainFrame::eventFilter(QObject* watched, QEvent* event) {
         QApplication::activePopupWidget())
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    const uint8_t mods = modifierBits(key->modifiers());
-    const QString text = key->text();
-    const char character = text.size() == 1 && text[0].unicode() < 128 ? text[0].toLatin1() : 0;
-    const uint16_t id = findAccelerator(virtualKeyFromEvent(*key), mods, character);
+    const auto [id, mods] = acceleratorOf(*key);
     if (id == 0 || !handles(id))
         return false;
     // Cut, Copy, Paste, Clear and Insert go to the active child: a window other than a 2D view
